@@ -1,0 +1,123 @@
+#include "display/lcd.hpp"
+
+#include <array>
+
+#include "display/services.hpp"
+
+namespace {
+
+constexpr std::uint16_t instruction_port = 0x8011;
+constexpr std::uint16_t data_port = 0x8010;
+constexpr std::uint8_t cursor_low = 0x0A;
+constexpr std::uint8_t cursor_high = 0x0B;
+constexpr std::uint8_t write_data = 0x0C;
+constexpr std::uint8_t clear_bit = 0x0E;
+constexpr std::uint8_t set_bit = 0x0F;
+
+// Display bytes hold the leftmost pixel in bit 0, images in bit 7.
+constexpr std::array<std::uint8_t, 256> reversed = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int k = 0; k < 256; ++k) {
+        int r = 0;
+        for (int bit = 0; bit < 8; ++bit) r |= ((k >> bit) & 1) << (7 - bit);
+        table[k] = static_cast<std::uint8_t>(r);
+    }
+    return table;
+}();
+
+void send_bytes(const std::uint8_t* bytes, int count) {
+    for (int i = 0; i < count; ++i) lcd_command(write_data, reversed[bytes[i]]);
+}
+
+}  // namespace
+
+void lcd_command(std::uint8_t instruction, std::uint8_t data) {
+    lcd_port_out(instruction_port, instruction);
+    lcd_port_out(data_port, data);
+}
+
+void lcd_set_address(std::int16_t row, std::int16_t column) {
+    const auto address = static_cast<std::uint16_t>(row * 30 + column);
+    lcd_command(cursor_low, static_cast<std::uint8_t>(address & 0xFF));
+    lcd_command(cursor_high, static_cast<std::uint8_t>(address >> 8));
+}
+
+void lcd_write_rows(const std::uint8_t* image, std::int16_t first_row, std::int16_t count) {
+    lcd_set_address(first_row, 0);
+    send_bytes(image, count);
+}
+
+void lcd_put_block(const std::uint8_t* image, std::int16_t column, std::int16_t row, std::int16_t height,
+                   std::int16_t width) {
+    const std::uint8_t byte_column = static_cast<std::uint8_t>(column * width);
+    const std::uint8_t top = static_cast<std::uint8_t>(row * height);
+    for (int y = 0; y < height; ++y) {
+        lcd_set_address(static_cast<std::int16_t>(top + y), byte_column);
+        send_bytes(image + y * width, width);
+    }
+}
+
+void lcd_copy_pixel(const std::uint8_t* image, std::uint16_t n) {
+    const std::uint16_t byte = n / 8;
+    const std::uint8_t b = n % 8;
+    lcd_set_address(0, static_cast<std::int16_t>(byte));
+    lcd_command((image[byte] & (0x80 >> b)) ? set_bit : clear_bit, b);
+}
+
+void dissolve_in(const std::uint8_t* image) {
+    std::uint16_t s = 1;
+    do {
+        if (s <= 15359) lcd_copy_pixel(image, s);
+        s = (s & 1) ? static_cast<std::uint16_t>((s >> 1) ^ 0x3500) : static_cast<std::uint16_t>(s >> 1);
+    } while (s != 1);
+    lcd_copy_pixel(image, 0);
+}
+
+void rise_in(const std::uint8_t* image) {
+    for (int n = 63; n >= 0; --n) {
+        lcd_write_rows(image, static_cast<std::int16_t>(n), static_cast<std::int16_t>(1920 - 30 * n));
+    }
+}
+
+void copy_video_buffer(std::uint8_t* destination, const std::uint8_t* source) {
+    std::uint8_t* to = destination ? destination : video_buffer();
+    const std::uint8_t* from = source ? source : video_buffer();
+    // Overlapping areas copy correctly, so byte by byte through a staging copy.
+    std::array<std::uint8_t, 1920> staged;
+    for (int i = 0; i < 1920; ++i) staged[i] = from[i];
+    for (int i = 0; i < 1920; ++i) to[i] = staged[i];
+    if (!destination) screen_refresh();
+}
+
+void draw_line(std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1, std::int16_t colour) {
+    const int dx = x1 - x0, dy = y1 - y0;
+    const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    int x = x0, y = y0, e = 0;
+    auto plot = [colour](int px, int py) {
+        write_pixel(static_cast<std::int16_t>(px), static_cast<std::int16_t>(py), colour);
+    };
+    if (ax == ay) {
+        for (int i = 0; i <= ax; ++i) plot(x0 + i * sx, y0 + i * sy);
+    } else if (ax > ay) {
+        for (int i = 0; i <= ax; ++i) {
+            e += ay;
+            if (e >= ax) {
+                e -= ax;
+                y += sy;
+            }
+            plot(x, y);
+            x += sx;
+        }
+    } else {
+        for (int i = 0; i <= ay; ++i) {
+            e += ax;
+            if (e >= ay) {
+                e -= ay;
+                x += sx;
+            }
+            plot(x, y);
+            y += sy;
+        }
+    }
+}

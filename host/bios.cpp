@@ -1,0 +1,76 @@
+// BIOS video (interrupt 10h) and keyboard (interrupt 16h), and the I/O ports.
+#include <cstring>
+
+#include "host/machine.hpp"
+
+namespace host {
+namespace {
+
+void changed() {
+    Machine& m = machine();
+    if (m.frontend) m.frontend->screen_changed(m);
+}
+
+}  // namespace
+
+void port_out(std::uint16_t port, std::uint8_t value) {
+    Machine& m = machine();
+    if (port == lcd_instruction_port) {
+        m.lcd.write_instruction(value);
+    } else if (port == lcd_data_port) {
+        m.lcd.write_data_register(value);
+        if (m.frontend) m.frontend->lcd_written(m);
+    }
+}
+
+void bios_set_mode(std::uint8_t mode) {
+    Machine& m = machine();
+    m.mode = mode == mode_graphics ? mode_graphics : mode_text;
+    if (m.mode == mode_graphics) {
+        m.lcd.clear();
+        m.video.fill(0);
+    } else {
+        m.text.clear();
+    }
+    changed();
+}
+
+std::uint8_t bios_get_mode() { return machine().mode; }
+
+std::uint8_t bios_active_page() { return 0; }
+
+void bios_set_cursor(std::uint8_t /*page*/, std::uint8_t row, std::uint8_t column) {
+    machine().text.set_cursor(row, column);
+    changed();
+}
+
+void bios_write_pixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour) {
+    if (x >= 240 || y >= 64) return;
+    std::uint8_t& byte = machine().video[y * 30 + x / 8];
+    const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+    if (colour & 0x80) {
+        byte ^= bit;  // XOR plotting, as the BIOS does for colour with bit 7 set
+    } else if (colour & 1) {
+        byte |= bit;
+    } else {
+        byte &= static_cast<std::uint8_t>(~bit);
+    }
+}
+
+void bios_teletype(std::uint8_t /*page*/, std::uint8_t byte) {
+    Machine& m = machine();
+    if (m.text.teletype(byte) && m.frontend) m.frontend->bell(m);
+    changed();
+}
+
+void bios_scroll_up(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
+                    std::uint8_t bottom, std::uint8_t right) {
+    machine().text.scroll_up(lines, attribute, top, left, bottom, right);
+    changed();
+}
+
+std::uint8_t* video_buffer() { return machine().video.data(); }
+
+std::uint16_t bios_wait_key() { return machine().key_wait(); }
+
+}  // namespace host

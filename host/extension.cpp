@@ -1,0 +1,38 @@
+// The BIOS extension of interrupt 61h.
+#include "host/machine.hpp"
+
+namespace host {
+
+void ext_init() {}
+
+std::uint16_t ext_setting_get() { return machine().setting; }
+
+void ext_setting_set(std::uint16_t value) {
+    Machine& m = machine();
+    m.setting = value;
+    if (m.frontend) m.frontend->setting_changed(m, value);
+}
+
+void ext_play_tone(std::uint8_t note, std::uint16_t length) {
+    Machine& m = machine();
+    if (m.frontend) m.frontend->tone(m, note, length);
+}
+
+// The LCD shows the video buffer: its bytes go to display memory, bit-reversed, as the
+// BIOS would send them, without counting as the program's own port writes.
+void ext_screen_refresh() {
+    Machine& m = machine();
+    for (int i = 0; i < LcdController::memory_bytes; ++i) {
+        std::uint8_t b = m.video[i], r = 0;
+        for (int bit = 0; bit < 8; ++bit) r = static_cast<std::uint8_t>(r | (((b >> bit) & 1) << (7 - bit)));
+        m.lcd.load(i, r);
+    }
+    if (m.frontend) m.frontend->screen_changed(m);
+}
+
+void idle_pause() {
+    Machine& m = machine();
+    if (m.frontend) m.frontend->pause(m, 1000);
+}
+
+}  // namespace host

@@ -1,0 +1,38 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace host {
+
+// The LCD controller: five instructions of the HD61830 set on an instruction and a data
+// register, over 1920 bytes of display memory (30 bytes a pixel row, leftmost pixel in
+// bit 0).
+class LcdController {
+public:
+    static constexpr int memory_bytes = 1920;
+    static constexpr std::uint8_t cursor_low = 0x0A;
+    static constexpr std::uint8_t cursor_high = 0x0B;
+    static constexpr std::uint8_t write_data = 0x0C;
+    static constexpr std::uint8_t clear_bit = 0x0E;
+    static constexpr std::uint8_t set_bit = 0x0F;
+
+    void write_instruction(std::uint8_t code) { instruction_ = code; }
+    void write_data_register(std::uint8_t data);
+    void clear() { memory_.fill(0); }
+    // Display memory written by the BIOS itself, not through the ports.
+    void load(int address, std::uint8_t byte) { memory_[address] = byte; }
+
+    bool pixel(int x, int y) const { return (memory_[y * 30 + x / 8] >> (x % 8)) & 1; }
+    const std::array<std::uint8_t, memory_bytes>& memory() const { return memory_; }
+    std::uint16_t cursor() const { return cursor_; }
+    // Data-register writes since the machine started.
+    std::uint64_t data_writes() const { return data_writes_; }
+
+private:
+    std::array<std::uint8_t, memory_bytes> memory_{};
+    std::uint16_t cursor_ = 0;
+    std::uint8_t instruction_ = 0;
+    std::uint64_t data_writes_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,73 @@
+#include "host/script_frontend.hpp"
+
+#include <utility>
+
+#include "host/cp437.hpp"
+#include "host/machine.hpp"
+
+namespace host {
+
+ScriptFrontend::ScriptFrontend(std::vector<std::uint16_t> keys, std::FILE* trace)
+    : keys_(std::move(keys)), trace_(trace) {}
+
+std::string screen_text(const Machine& m) {
+    const bool graphics = m.mode == mode_graphics;
+    std::string out;
+    if (graphics) {
+        out.reserve(64 * 241);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 240; ++x) out += m.lcd.pixel(x, y) ? '#' : '.';
+            out += '\n';
+        }
+        return out;
+    }
+    std::string inverse;
+    for (int r = 0; r < TextScreen::rows; ++r) {
+        out += '|';
+        for (int c = 0; c < TextScreen::cols; ++c) append_utf8(out, cp437_to_unicode(m.text.at(r, c).ch));
+        out += "|\n";
+        for (int c = 0; c < TextScreen::cols;) {
+            if (!m.text.at(r, c).inverse()) {
+                ++c;
+                continue;
+            }
+            const int start = c;
+            while (c < TextScreen::cols && m.text.at(r, c).inverse()) ++c;
+            inverse += " " + std::to_string(r) + ":" + std::to_string(start) + "-" + std::to_string(c - 1);
+        }
+    }
+    out += "inverse:" + (inverse.empty() ? std::string(" none") : inverse) + "\n";
+    return out;
+}
+
+void ScriptFrontend::screen_block(const Machine& m) {
+    const std::uint64_t writes = m.lcd.data_writes();
+    std::fprintf(trace_, "= %d %s %d,%d lcd=%llu\n", ++blocks_, m.mode == mode_graphics ? "graphics" : "text",
+                 m.text.cursor_row(), m.text.cursor_col(),
+                 static_cast<unsigned long long>(writes - writes_at_last_block_));
+    writes_at_last_block_ = writes;
+    const std::string text = screen_text(m);
+    std::fwrite(text.data(), 1, text.size(), trace_);
+}
+
+void ScriptFrontend::wait_for_key(Machine& m) {
+    screen_block(m);
+    if (next_key_ == keys_.size()) {
+        std::fputs("end-of-input\n", trace_);
+        std::fflush(trace_);
+        throw Termination{2, false};
+    }
+    m.keys.push_back(keys_[next_key_++]);
+}
+
+void ScriptFrontend::tone(Machine&, int note, int length) { std::fprintf(trace_, "tone %d %d\n", note, length); }
+
+void ScriptFrontend::setting_changed(Machine&, std::uint16_t value) { std::fprintf(trace_, "setting %u\n", value); }
+
+void ScriptFrontend::program_ended(Machine& m, int status) {
+    screen_block(m);
+    std::fprintf(trace_, "exit %d\n", status);
+    std::fflush(trace_);
+}
+
+}  // namespace host

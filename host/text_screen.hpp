@@ -1,0 +1,43 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace host {
+
+constexpr std::uint8_t attr_normal = 0x07;
+constexpr std::uint8_t attr_inverse = 0x70;
+
+struct Cell {
+    std::uint8_t ch = ' ';  // a code page 437 character
+    std::uint8_t attr = attr_normal;
+    bool inverse() const { return (attr & 0x70) != 0; }
+};
+
+// The 40 x 8 text screen with its cursor and the BIOS teletype rules.
+class TextScreen {
+public:
+    static constexpr int cols = 40;
+    static constexpr int rows = 8;
+
+    void clear();
+    // CR, LF, BS and BEL act (BEL gives true: the caller rings); any other byte shows its
+    // glyph and advances, wrapping after column 39 and scrolling after row 7.
+    bool teletype(std::uint8_t byte);
+    // Scrolls rows top..bottom, columns left..right up by `lines` (0 or more than the
+    // window's height clears it), filling the freed cells with `attribute`.
+    void scroll_up(int lines, std::uint8_t attribute, int top, int left, int bottom, int right);
+    void set_cursor(int row, int col);
+
+    Cell& at(int row, int col) { return cells_[row][col]; }
+    const Cell& at(int row, int col) const { return cells_[row][col]; }
+    int cursor_row() const { return row_; }
+    int cursor_col() const { return col_; }
+
+private:
+    void line_feed();
+    std::array<std::array<Cell, cols>, rows> cells_{};
+    int row_ = 0;
+    int col_ = 0;
+};
+
+}  // namespace host

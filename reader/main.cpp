@@ -1,0 +1,5 @@
+// slidehlp: the help reader, started on the virtual palmtop.
+#include "host/run.hpp"
+#include "reader/reader.hpp"
+
+int main() { return host::run("slidehlp", slidehlp_main, true); }

@@ -1,0 +1,164 @@
+// The current directory as a DOS disk: names, opening, the directory search, and files
+// replaced whole.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/dos_files.hpp"
+#include "host/dos_names.hpp"
+#include "host/platform.hpp"
+#include "tests/support/in_directory.hpp"
+#include "tests/support/queue_frontend.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_through_dos(const char* name) {
+    std::FILE* f = host::dos_fopen(name, "rb");
+    if (!f) return "<none>";
+    std::string out;
+    for (int c; (c = std::fgetc(f)) != EOF;) out += static_cast<char>(c);
+    std::fclose(f);
+    return out;
+}
+
+std::vector<std::string> search(const char* pattern) {
+    std::uint8_t dta[43] = {};
+    host::dos_set_dta(dta);
+    std::vector<std::string> names;
+    for (bool more = host::dos_find_first(pattern, 0); more; more = host::dos_find_next())
+        names.emplace_back(reinterpret_cast<char*>(dta + 0x1E));
+    return names;
+}
+
+TEST(DosNames, PlainEightThreeNames) {
+    const struct {
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {"CAT.RLM", true},     {"cat.rlm", true},      {"INTERNAL.SGM", true}, {"A", true},
+        {"A.B", true},         {"MY-PIC_1.RLM", true}, {"NINECHARS.RLM", false}, {"CAT.RLMX", false},
+        {"", false},           {".RLM", false},        {".hidden", false},     {"..", false},
+        {"../CAT.RLM", false}, {"DIR/CAT.RLM", false}, {"C:CAT.RLM", false},   {"CAT\\X.RLM", false},
+        {"CA T.RLM", false},   {"CAT.", false},        {"A.B.C", false},       {"CAT\x01.RLM", false},
+        {"*.RLM", false},      {"CAT?.RLM", false},    {"CAT\xE9.RLM", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::is_plain_dos_name(c.name), c.plain) << c.name;
+}
+
+TEST(DosNames, WildcardsMatchFieldByFieldIgnoringCase) {
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.RLM", "CAT.RLM", true},   {"*.RLM", "cat.rlm", true},   {"*.RLM", "CAT.SGM", false},
+        {"*.RLM", "CAT", false},      {"C?T.*", "CAT.SGM", true},   {"C?T.*", "COAT.SGM", false},
+        {"CAT?.RLM", "CAT.RLM", true}, {"*", "README", true},       {"*", "README.TXT", false},
+        {"*.*", "README.TXT", true},  {"A*B.RLM", "AXYZ.RLM", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::dos_wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(DosFiles, NamesResolveIgnoringCaseAndNothingOutsideTheDirectory) {
+    test::InDirectory here;
+    here.dir().write("cat.rlm", "meow");
+    here.dir().write("Dog.Rlm", "woof");
+    fs::create_directory("sub");
+    here.dir().write("sub/x.rlm", "inside");
+    here.dir().write(".hidden", "secret");
+    EXPECT_EQ(read_through_dos("CAT.RLM"), "meow");
+    EXPECT_EQ(read_through_dos("dog.RLM"), "woof");
+    EXPECT_EQ(read_through_dos("sub/x.rlm"), "<none>");
+    EXPECT_EQ(read_through_dos("../cat.rlm"), "<none>");
+    EXPECT_EQ(read_through_dos(".hidden"), "<none>");
+    EXPECT_EQ(read_through_dos("SUB"), "<none>") << "a directory is no file";
+    EXPECT_EQ(read_through_dos("MISSING.RLM"), "<none>");
+    EXPECT_EQ(host::dos_fopen("CAT.RLM", "r+b"), nullptr);
+}
+
+TEST(DosFiles, WritingReplacesTheFileOfTheSameNameInAnyCase) {
+    test::InDirectory here;
+    here.dir().write("cat.sgm", "old contents");
+    std::FILE* f = host::dos_fopen("CAT.SGM", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new", f);
+    std::fclose(f);
+    EXPECT_EQ(here.dir().read("cat.sgm"), "new");
+    EXPECT_FALSE(fs::exists("CAT.SGM"));
+    ASSERT_NE(f = host::dos_fopen("NEW.SGM", "wb"), nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(fs::exists("NEW.SGM"));
+    EXPECT_EQ(host::dos_fopen("../ESCAPE.SGM", "wb"), nullptr);
+    fs::create_directory("dir.sgm");
+    EXPECT_EQ(host::dos_fopen("DIR.SGM", "wb"), nullptr);
+}
+
+TEST(DosFiles, AFifoIsNeitherOpenedNorListed) {
+    test::InDirectory here;
+    ASSERT_EQ(mkfifo("pipe.rlm", 0600), 0);
+    EXPECT_EQ(read_through_dos("PIPE.RLM"), "<none>") << "must not block waiting for a writer";
+    EXPECT_EQ(host::dos_fopen("PIPE.RLM", "wb"), nullptr);
+    EXPECT_TRUE(search("*.RLM").empty());
+}
+
+TEST(DosFiles, SearchListsPlainVisibleRegularFilesInUpperCaseAndOrder) {
+    test::InDirectory here;
+    for (const char* name : {"zebra.rlm", "Apple.RLM", "MANGO.RLM", "readonly.rlm", "toolongname.rlm",
+                             ".dotfile.rlm", "other.sgm", "two.dots.rlm"})
+        here.dir().write(name, "x");
+    chmod("readonly.rlm", 0444);
+    fs::create_directory("folder.rlm");
+    mkfifo("fifo.rlm", 0600);
+    fs::create_symlink("zebra.rlm", "link.rlm");
+    EXPECT_EQ(search("*.RLM"), (std::vector<std::string>{"APPLE.RLM", "LINK.RLM", "MANGO.RLM", "READONLY.RLM", "ZEBRA.RLM"}));
+    EXPECT_EQ(search("*.SGM"), std::vector<std::string>{"OTHER.SGM"});
+    EXPECT_TRUE(search("*.TXT").empty());
+}
+
+TEST(DosFiles, SearchFillsTheTransferAreaWithNameAndSize) {
+    test::InDirectory here;
+    here.dir().write("a.rlm", std::string(300, 'x'));
+    std::uint8_t dta[43];
+    std::fill(std::begin(dta), std::end(dta), 0xEE);
+    host::dos_set_dta(dta);
+    ASSERT_TRUE(host::dos_find_first("*.RLM", 0));
+    EXPECT_STREQ(reinterpret_cast<char*>(dta + 0x1E), "A.RLM");
+    EXPECT_EQ(dta[0x1A] | dta[0x1B] << 8, 300);
+    EXPECT_FALSE(host::dos_find_next());
+    EXPECT_FALSE(host::dos_find_next()) << "stays at the end";
+}
+
+TEST(DosFiles, AReplacementTakesThePlaceOfTheOldFileOnlyOnCommit) {
+    test::InDirectory here;
+    here.dir().write("cat.sgm", "old");
+    chmod("cat.sgm", 0640);
+    std::FILE* f = host::dos_create_replacement("CAT.SGM");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new", f);
+    EXPECT_EQ(here.dir().read("cat.sgm"), "old");
+    EXPECT_TRUE(host::dos_commit_replacement(f));
+    EXPECT_EQ(here.dir().read("cat.sgm"), "new");
+    struct stat st {};
+    stat("cat.sgm", &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file's permissions stay";
+
+    f = host::dos_create_replacement("CAT.SGM");
+    ASSERT_NE(f, nullptr);
+    std::fputs("abandoned", f);
+    host::dos_discard_replacement(f);
+    EXPECT_EQ(here.dir().read("cat.sgm"), "new");
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(".")) entries += e.path().filename() != "" ? 1 : 0;
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+    EXPECT_EQ(host::dos_create_replacement("../CAT.SGM"), nullptr);
+}
+
+}  // namespace

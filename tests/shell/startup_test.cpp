@@ -1,0 +1,59 @@
+// Start-up, the main loop and the sign-off, as a player sees them.
+#include <gtest/gtest.h>
+
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+using test::parse_trace;
+using test::run_game;
+
+TEST(Startup, OffThePortfolioOnlyThePlatformMessage) {
+    const auto run = run_game("", {.display = "none"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "This is not an Atari Portfolio!\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Startup, UnsetDisplayOffATerminalMeansNoPalmtop) {
+    const auto run = run_game("", {.display = ""});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "This is not an Atari Portfolio!\n");
+}
+
+TEST(Startup, TitleThenPanelThenSignOff) {
+    const auto run = run_game("<up><esc>");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto trace = parse_trace(run.out);
+    const auto events = trace.events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0], "setting 0");
+    EXPECT_EQ(events[1], "setting 1");
+    EXPECT_EQ(events[2], "exit 0");
+
+    const auto screens = trace.screens();
+    ASSERT_GE(screens.size(), 3u);
+    EXPECT_EQ(screens[0].mode, "graphics") << "the title waits for its key";
+    EXPECT_EQ(screens[0].lcd, 2 + 1920 + 3 * 15360) << "splash written whole, title pixel by pixel";
+    EXPECT_EQ(screens[1].mode, "text") << "the arrow was used up whole by the title";
+
+    const auto& end = trace.last();
+    EXPECT_EQ(end.mode, "text");
+    EXPECT_NE(end.lines[0].find("slidepix 1.0"), std::string::npos);
+    EXPECT_EQ(end.lines[0][0], 's') << "from the top-left";
+    EXPECT_NE(end.lines[1].find("slidepix developers"), std::string::npos);
+    EXPECT_NE(end.lines[2].find("MIT"), std::string::npos);
+    // CR LF after lines 1 and 2, a bare LF after line 3: the cursor stays in its column.
+    EXPECT_EQ(end.row, 3);
+    EXPECT_EQ(end.col, static_cast<int>(end.lines[2].find_last_not_of(' ') + 1));
+}
+
+TEST(Startup, SettingStaysOffUntilTheExit) {
+    const auto run = run_game("x<esc>");
+    const auto events = parse_trace(run.out).events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "setting 0");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "setting 1"), 1);
+}
+
+}  // namespace
