@@ -3,12 +3,12 @@
 #include "reader/document.hpp"
 #include "reader/pager.hpp"
 
+namespace {
+
 // A DOS line-input block: room for 10 characters and the closing CR, the count typed,
 // then the characters. It keeps the last text typed for Find next.
 std::uint8_t search_text[2 + 11] = {11};
 std::uint16_t match_resume;  // just after the first byte of the candidate being tested
-
-namespace {
 
 // "FIND:", then blanks over columns 5-19 and back to column 6, where the text echoes.
 const char find_prompt[] = "FIND:               \b\b\b\b\b\b\b\b\b\b\b\b\b\b$";

@@ -149,7 +149,7 @@ TEST(Find, SearchesBelowThePageWithoutRegardToCase) {
         {"fIn ClOsInG<enter>n", 165, 171},   // nothing further below: the page stays
         {"fIn ClOsInGx<enter>", 165, 171},   // the eleventh character is refused
         {"fclassic<enter>", 8, 14},          // the page begins with the match's line
-        {"fclassic<enter>n", 8, 14},         // the next one is on the page on screen
+        {"ftiles<enter>n", 44, 50},          // past those on the page on screen
         {"fthe<enter>n", 15, 21},
         {"fTHE<enter>N", 15, 21},
         {"flicence<enter>", 1, 7},           // only on the page on screen: not found
