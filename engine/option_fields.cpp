@@ -5,7 +5,7 @@
 #include "engine/game_state.hpp"
 
 // Items 0-3 are 17 characters each: a label, blanks, and the value field at the end.
-char panel_text[] =
+char panel_text[99] =
     "RLM Puzzle 1.0\0"
     "Picture  INTERNAL\0"
     "Tiles          12\0"

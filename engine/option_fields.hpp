@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The panel's menu text block: the title, then Picture, Tiles, Blank, Move, Load..., Go.
-extern char panel_text[];
+extern char panel_text[99];
 
 // The value texts, indexed by the option, each as wide as its field.
 extern const char tiles_values[4][3];
