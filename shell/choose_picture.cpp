@@ -7,7 +7,7 @@
 #include "shell/control_panel.hpp"
 
 void choose_picture() {
-    char name[14];
+    char name[14] = {};
     if (choose_file("*.RLM", "Picture", name) != 0) return;
     std::memcpy(game.picture_name, name, sizeof name);
     set_picture_field();
