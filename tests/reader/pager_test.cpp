@@ -1,0 +1,217 @@
+// The help reader as a reader uses it: keys in through the script front-end, pages out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/cp437.hpp"
+#include "host/key_script.hpp"
+#include "tests/reader/document_lines.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+using test::parse_trace;
+using test::run_reader;
+using test::Screen;
+
+std::string row_text(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) host::append_utf8(out, host::cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    return out + std::string(40 - bytes.size(), ' ');
+}
+
+std::string status_row(int line) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%05d", line);
+    return row_text(std::string("TXV Reader 1.1              Line: ") + number);
+}
+
+// Rows 0-6 as a page drawn from document line `top` shows them.
+std::vector<std::string> page_rows(int top) {
+    static const auto lines = test::document_lines();
+    std::vector<std::string> rows;
+    for (int n = top; n < top + 7; ++n)
+        rows.push_back(row_text(n <= static_cast<int>(lines.size()) ? lines[n - 1] : ""));
+    return rows;
+}
+
+void expect_page(const Screen& screen, int top, int status, const std::string& what) {
+    ASSERT_EQ(screen.lines.size(), 8u) << what;
+    EXPECT_EQ(std::vector<std::string>(screen.lines.begin(), screen.lines.begin() + 7), page_rows(top))
+        << what << ": the page from line " << top;
+    EXPECT_EQ(screen.lines[7], status_row(status)) << what;
+    EXPECT_EQ(screen.row, 7) << what;
+    EXPECT_EQ(screen.col, 39) << what << ": column 39 is never written";
+    EXPECT_EQ(screen.inverse, " none") << what;
+}
+
+// The screens at each key wait of `keys` followed by Escape, which must end the reader.
+std::vector<Screen> screens_for(const std::string& keys) {
+    const auto run = run_reader(keys + "<esc>");
+    EXPECT_EQ(run.status, 0) << keys << "\n" << run.err;
+    EXPECT_EQ(parse_trace(run.out).events(), std::vector<std::string>{"exit 0"}) << keys;
+    return parse_trace(run.out).screens();
+}
+
+std::string repeat(const std::string& keys, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += keys;
+    return out;
+}
+
+TEST(Reader, StartsOnTheFirstPageAndEscapeLeavesItShowing) {
+    const auto screens = screens_for("");
+    ASSERT_EQ(screens.size(), 2u);
+    expect_page(screens[0], 1, 7, "start");
+    expect_page(screens[1], 1, 7, "after Escape nothing is restored");
+}
+
+TEST(Reader, WithoutADisplayItSaysItNeedsATerminal) {
+    for (const std::string display : {"none", ""}) {
+        const auto run = run_reader("<esc>", {.display = display});
+        EXPECT_EQ(run.status, 1) << display;
+        EXPECT_EQ(run.out, "") << display;
+        EXPECT_NE(run.err.find("needs a terminal"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\n"));
+    }
+}
+
+// Each row: the keys pressed and the page they end on.
+TEST(Reader, MovementsLandOnTheirPages) {
+    const struct {
+        std::string keys;
+        int top, status;
+    } cases[] = {
+        {"<down>", 8, 14},
+        {"<down><down><up>", 8, 14},
+        {"<down><down><left>", 1, 7},
+        {repeat("<down>", 25), 176, 180},  // five empty lines, then the closing line
+        {repeat("<down>", 26), 176, 180},
+        {repeat("<down>", 25) + "<up>", 167, 173},
+        {"<right>", 174, 180},
+        {"<right><right>", 174, 180},
+        {repeat("<down>", 25) + "<right>", 176, 180},  // at the known end: only the status line
+        {"<right><left>", 1, 7},
+        {"<right><up>", 167, 173},
+        {"<tab>", 6, 12},
+        {"<tab><s-tab>", 1, 7},
+        {"<tab><s-tab><s-tab>", 1, 7},
+        {"<down><down><s-tab>", 6, 12},
+        {"<right><s-tab>", 165, 171},
+        {"<right><tab>", 174, 180},  // no title below: the same page again
+        {"<word:0009>", 6, 12},      // Tab is known by its character alone
+        {"<word:5001>", 1, 7},       // Down only as the whole key word
+    };
+    for (const auto& c : cases) {
+        const auto screens = screens_for(c.keys);
+        expect_page(screens.back(), c.top, c.status, c.keys);
+    }
+}
+
+TEST(Reader, TabVisitsEveryTitleThenDrawsTheLastAgain) {
+    const auto screens = screens_for(repeat("<tab>", 8));
+    const int titles[] = {6, 19, 29, 81, 112, 142, 165, 165};
+    for (int i = 0; i < 8; ++i) expect_page(screens[i + 1], titles[i], titles[i] + 6, "Tab " + std::to_string(i + 1));
+}
+
+TEST(Reader, KeysThatDoNothingLeaveTheScreenAsItWas) {
+    const struct {
+        std::string setup, keys;
+    } cases[] = {
+        {"", "<up>"},
+        {"", "<left>"},
+        {"", "<s-tab>"},
+        {repeat("<down>", 25), "<down>"},
+        {"", "x<enter><bs><f1><word:3B00><word:4E00>"},  // keys outside the table
+    };
+    for (const auto& c : cases) {
+        const auto screens = screens_for(c.setup + c.keys);
+        const std::size_t at = host::parse_key_script(c.setup).keys.size();
+        ASSERT_LT(at, screens.size());
+        for (std::size_t i = at + 1; i < screens.size(); ++i) {
+            EXPECT_EQ(screens[i].lines, screens[at].lines) << c.keys << ", screen " << i;
+            EXPECT_EQ(screens[i].row, screens[at].row) << c.keys;
+            EXPECT_EQ(screens[i].col, screens[at].col) << c.keys;
+        }
+    }
+}
+
+TEST(Find, SearchesBelowThePageWithoutRegardToCase) {
+    const struct {
+        std::string keys;
+        int top, status;
+    } cases[] = {
+        {"fIn ClOsInG<enter>", 165, 171},
+        {"fIn ClOsInG<enter>n", 165, 171},   // nothing further below: the page stays
+        {"fIn ClOsInGx<enter>", 165, 171},   // the eleventh character is refused
+        {"fclassic<enter>", 8, 14},          // the page begins with the match's line
+        {"ftiles<enter>n", 44, 50},          // past those on the page on screen
+        {"fthe<enter>n", 15, 21},
+        {"fTHE<enter>N", 15, 21},
+        {"flicence<enter>", 1, 7},           // only on the page on screen: not found
+        {"flicence<enter><tab>", 19, 25},    // the marker scan then starts below the page
+        {repeat("<tab>", 7) + "fslidepix<enter>", 165, 171},
+        {repeat("<down>", 25) + "fthe<enter>", 176, 180},
+        {"f-*<enter>", 1, 7},                // a match never runs over a line end
+        {"f<enter>", 1, 7},                  // nothing typed: nothing searched
+        {"n", 1, 7},                         // no text yet
+        {"<down>fcla<esc>", 8, 14},          // Escape takes the typed text back
+        {"<down>fcla<esc>n", 8, 14},
+        {"<down>fcla<esc><tab>", 19, 25},    // the page's top kept: no search ran
+    };
+    for (const auto& c : cases) {
+        const auto screens = screens_for(c.keys);
+        expect_page(screens.back(), c.top, c.status, c.keys);
+    }
+}
+
+TEST(Find, PromptsOnTheStatusLineAndEchoesFromColumnSix) {
+    const auto screens = screens_for("fIn<enter>");
+    ASSERT_EQ(screens.size(), 6u);
+    const std::string rest_of_status = status_row(7).substr(20);
+    EXPECT_EQ(screens[1].lines[7], "FIND:" + std::string(15, ' ') + rest_of_status);
+    EXPECT_EQ(screens[1].row, 7);
+    EXPECT_EQ(screens[1].col, 6);
+    EXPECT_EQ(screens[3].lines[7], "FIND: In" + std::string(12, ' ') + rest_of_status);
+    EXPECT_EQ(screens[3].col, 8);
+    EXPECT_EQ(std::vector<std::string>(screens[3].lines.begin(), screens[3].lines.begin() + 7), page_rows(1))
+        << "the page stays while the text is typed";
+    expect_page(screens[4], 9, 15, "the first \"in\" below the page: \"sliding\" on line 9");
+}
+
+TEST(KeyHelp, CoversThePageUntilAKeyThenTheSamePageComesBack) {
+    const std::vector<std::string> help = {
+        "TXV Reader 1.1",
+        "Copyright (c) the slidepix developers",
+        "<up>   Page Up  <down>  Page Down",
+        "<left> Home     <right> End    <F> Find",
+        "<tab>  Next Marker             <N> Next",
+        "<shift><tab> Previous Marker   <?> Help",
+        "<esc>  Exit",
+    };
+    for (const std::string& setup : {std::string("<tab>"), repeat("<down>", 3), std::string("fclassic<enter>")}) {
+        const auto before = screens_for(setup);
+        const auto screens = screens_for(setup + "?<down>");
+        const std::size_t at = before.size() - 2;  // the screen the key help starts from
+        ASSERT_EQ(screens.size(), at + 4);
+        const Screen& box = screens[at + 1];
+        for (int r = 0; r < 7; ++r) EXPECT_EQ(box.lines[r], row_text(help[r])) << setup << ", row " << r;
+        EXPECT_EQ(box.lines[7], screens[at].lines[7]) << "the status line stays";
+        EXPECT_EQ(box.row, 7);
+        EXPECT_EQ(box.col, 0);
+        EXPECT_EQ(screens[at + 2].lines, screens[at].lines) << setup << ": the key that ends the help does nothing else";
+        EXPECT_EQ(screens[at + 2].col, 39);
+    }
+}
+
+TEST(KeyHelp, AfterTheHelpTheMarkerJumpsGoOnFromThePageTop) {
+    // The search leaves the page's top just after the match; the help does not move it.
+    const auto screens = screens_for("fcontrol<enter>?x<tab>");
+    expect_page(screens.back(), 29, 35, "Tab after Find and help");
+}
+
+}  // namespace
