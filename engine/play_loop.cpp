@@ -91,7 +91,8 @@ void show_help() {
 void show_move_count() {
     lcd_put_block(moves_box, 0, 0, 21, 6);
     char text[6];
-    std::snprintf(text, sizeof text, "%4d", game.move_count);
+    // The count never goes below 0 nor past 32767, so it takes at most 5 characters.
+    std::snprintf(text, sizeof text, "%4d", static_cast<std::uint16_t>(game.move_count));
     for (int i = 0; i < 4; ++i) {
         if (text[i] >= '0') lcd_put_block(digit_glyphs + (text[i] - '0') * 8, static_cast<std::int16_t>(i + 1), 1, 8, 1);
     }

@@ -64,7 +64,8 @@ const char* write_save(const char* name) {
     std::FILE* file = create_replacement_file(name);
     if (!file) return "Cannot open the file";
     SaveHeader header{};
-    std::strncpy(header.picture_name, game.picture_name, name_bytes);
+    // The name, then NUL bytes up to the field's end.
+    std::memcpy(header.picture_name, game.picture_name, strnlen(game.picture_name, name_bytes));
     header.tiles_option = game.tiles_option;
     header.blank_style = game.blank_style;
     header.move_mode = game.move_mode;

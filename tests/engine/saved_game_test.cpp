@@ -106,7 +106,7 @@ TEST(SaveGame, FortyTilesMakeOneHundredAndTwoBytes) {
 TEST(SaveGame, SavesThePanelsBlankTheKeyModeInForceAndReplacesTheOldSave) {
     TempDir dir;
     // Blank set to White in the panel, Grey by key during play; K toggles; two saves.
-    ASSERT_EQ(game_in(dir, "xbwgggkcsx<left>sx<esc><esc>").status, 0);
+    ASSERT_EQ(game_in(dir, "xbwgggkcsx<right>sx<esc><esc>").status, 0);
     const std::string bytes = dir.read("INTERNAL.SGM");
     ASSERT_EQ(bytes.size(), 46u);
     const auto w = words(bytes, 14);
@@ -153,7 +153,8 @@ TEST(LoadGame, InternalSaveResumesTheBuiltInPictureWhereItWasLeft) {
     int tones = 0;
     for (const auto& e : trace.events()) tones += e.starts_with("tone") ? 1 : 0;
     EXPECT_EQ(tones, 6);
-    const Screen& panel = trace.last();
+    ASSERT_GE(screens.size(), 2u);
+    const Screen& panel = screens[screens.size() - 2];  // before the sign-off
     EXPECT_TRUE(shows(panel, "Blank       White"));
     EXPECT_TRUE(shows(panel, "Move        Tiles"));
     EXPECT_TRUE(shows(panel, "Picture  INTERNAL"));

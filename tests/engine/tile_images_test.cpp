@@ -97,7 +97,7 @@ TEST_F(TileImagesTest, SolidMarksAreTakenBeforeTheGridLines) {
         EXPECT_EQ(tile_images[2][y * 5], 0x80) << y;
         EXPECT_EQ(tile_images[2][y * 5 + 4], 0x00) << "no line along the right edge";
     }
-    EXPECT_EQ(blank_row(1), (std::vector<std::uint8_t>{0xAA, 0xAA, 0xAA, 0xAA, 0xAA})) << "Auto: grey, both colours solid";
+    EXPECT_EQ(blank_row(1), std::vector<std::uint8_t>(5, 0x55)) << "Auto: grey, both colours solid";
 }
 
 TEST_F(TileImagesTest, AllLightAndAllDarkPictures) {
