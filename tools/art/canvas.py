@@ -66,15 +66,6 @@ class Canvas:
             for i in range(w):
                 self.set(x + i, y + j, other.get(sx0 + i, sy0 + j))
 
-    def ink_box(self, x0=0, y0=0, x1=WIDTH - 1, y1=HEIGHT - 1):
-        xs, ys = [], []
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                if self.bits[y][x]:
-                    xs.append(x)
-                    ys.append(y)
-        return (min(xs), min(ys), max(xs), max(ys)) if xs else None
-
     def write_pbm(self, path, comment):
         with open(path, "w") as f:
             f.write("P1\n")
@@ -243,7 +234,3 @@ def nib(length, angle_degrees, thickness=1.0):
     vx, vy = math.sin(a) * thickness / 2, math.cos(a) * thickness / 2
     return [(-ux - vx, -uy - vy), (ux - vx, uy - vy), (ux + vx, uy + vy), (-ux + vx, -uy + vy)]
 
-
-def round_nib(diameter, steps=16):
-    r = diameter / 2
-    return [(r * math.cos(2 * math.pi * i / steps), r * math.sin(2 * math.pi * i / steps)) for i in range(steps)]
