@@ -1,6 +1,7 @@
 #include "display/lcd.hpp"
 
 #include <array>
+#include <cstring>
 
 #include "display/services.hpp"
 
@@ -24,6 +25,7 @@ constexpr std::array<std::uint8_t, 256> reversed = [] {
     }
     return table;
 }();
+static_assert(reversed[0x01] == 0x80 && reversed[0x03] == 0xC0 && reversed[0x0F] == 0xF0);
 
 void send_bytes(const std::uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i) lcd_command(write_data, reversed[bytes[i]]);
@@ -82,10 +84,7 @@ void rise_in(const std::uint8_t* image) {
 void copy_video_buffer(std::uint8_t* destination, const std::uint8_t* source) {
     std::uint8_t* to = destination ? destination : video_buffer();
     const std::uint8_t* from = source ? source : video_buffer();
-    // Overlapping areas copy correctly, so byte by byte through a staging copy.
-    std::array<std::uint8_t, 1920> staged;
-    for (int i = 0; i < 1920; ++i) staged[i] = from[i];
-    for (int i = 0; i < 1920; ++i) to[i] = staged[i];
+    std::memmove(to, from, 1920);  // the two areas may overlap
     if (!destination) screen_refresh();
 }
 

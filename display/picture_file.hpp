@@ -1,0 +1,8 @@
+#pragma once
+// Picture files: "KV", one more header byte, then run-length-coded ScreenImage bytes.
+#include <cstdint>
+
+// Decodes the picture file `name` of the current directory into the 1920 bytes at
+// `destination`. 0: loaded; 1: the file cannot be opened; 2: the signature is wrong.
+// On 1 and 2 the destination is left as it was.
+std::int16_t load_picture(const char* name, std::uint8_t* destination);
