@@ -1,4 +1,108 @@
 #include "engine/play_loop.hpp"
 
-// The play loop is not built yet: Go comes straight back to the control panel.
-void run_play_loop() {}
+#include <cstdio>
+#include <cstring>
+
+#include "display/images.hpp"
+#include "display/lcd.hpp"
+#include "display/picture_file.hpp"
+#include "display/services.hpp"
+#include "engine/board.hpp"
+#include "engine/game_state.hpp"
+#include "engine/option_fields.hpp"
+#include "engine/play_keys.hpp"
+#include "engine/saved_game.hpp"
+#include "engine/tile_images.hpp"
+
+namespace {
+
+// The blank's square as it stood before the key being acted on.
+std::int16_t prev_blank_row;
+std::int16_t prev_blank_col;
+
+void put_square(int row, int col) {
+    lcd_put_block(tile_images[game.board[row][col]], static_cast<std::int16_t>(col), static_cast<std::int16_t>(row),
+                  game.tile_height, game.tile_width);
+}
+
+// The board the play loop finds must be one of the layout now in force: each tile once
+// and the blank where the state says. A saved game loaded for another tile count is not.
+bool board_fits_layout() {
+    if (game.blank_row < 0 || game.blank_row >= game.rows || game.blank_col < 0 || game.blank_col >= game.cols)
+        return false;
+    if (game.board[game.blank_row][game.blank_col] != 0) return false;
+    bool seen[40] = {};
+    for (int r = 0; r < game.rows; ++r) {
+        for (int c = 0; c < game.cols; ++c) {
+            const std::int16_t t = game.board[r][c];
+            if (t < 0 || t >= game.tile_count || seen[t]) return false;
+            seen[t] = true;
+        }
+    }
+    return true;
+}
+
+// Puts the picture in place: the file chosen, or the built-in one. 0 when the file fails.
+int take_picture() {
+    if (game.custom_picture == 1) return load_picture(game.picture_name, picture) == 0;
+    std::memcpy(picture, builtin_picture, sizeof picture);
+    std::strcpy(game.picture_name, "INTERNAL.RLM");
+    return 1;
+}
+
+}  // namespace
+
+void run_play_loop() {
+    set_graphics_mode();
+    if (!take_picture()) return;
+    lcd_write_rows(picture, 0, 1920);
+    copy_video_buffer(nullptr, picture);
+    apply_layout();
+    prepare_tiles();
+    if (game.resume_game == 0 || !board_fits_layout()) shuffle_board();
+    draw_board();
+    playing = 1;
+    while (playing == 1) {
+        prev_blank_row = game.blank_row;
+        prev_blank_col = game.blank_col;
+        act_on_key();
+        put_square(game.blank_row, game.blank_col);
+        put_square(prev_blank_row, prev_blank_col);
+        if (is_solved() == 1) {
+            play_win_sequence();
+            playing = 0;
+        }
+    }
+    game.resume_game = 0;
+}
+
+void draw_board() {
+    for (int c = 0; c < game.cols; ++c) {
+        for (int r = 0; r < game.rows; ++r) put_square(r, c);
+    }
+}
+
+void show_help() {
+    rise_in(help_image);
+    wait_key();
+    draw_board();
+}
+
+void show_move_count() {
+    lcd_put_block(moves_box, 0, 0, 21, 6);
+    char text[6];
+    // The count never goes below 0 nor past 32767, so it takes at most 5 characters.
+    std::snprintf(text, sizeof text, "%4d", static_cast<std::uint16_t>(game.move_count));
+    for (int i = 0; i < 4; ++i) {
+        if (text[i] >= '0') lcd_put_block(digit_glyphs + (text[i] - '0') * 8, static_cast<std::int16_t>(i + 1), 1, 8, 1);
+    }
+    wait_key();
+    draw_board();
+}
+
+void play_win_sequence() {
+    static const std::int16_t tune[6][2] = {{54, 15}, {56, 15}, {58, 15}, {60, 35}, {58, 17}, {60, 35}};
+    for (const auto& note : tune) play_tone(note[0], note[1]);
+    lcd_write_rows(picture, 0, 1920);
+    show_move_count();
+}

@@ -99,10 +99,11 @@ TEST(ChoosePicture, TheListStandsAtColumn5UnderItsTitle) {
 TEST(ChoosePicture, EscapeInTheListChangesNothing) {
     const TempDir dir;
     dir.write("cat.rlm", "x");
-    const auto screens = screens_of("p<down><esc>g", dir);
-    ASSERT_EQ(screens.size(), 5u);
+    const auto screens = screens_of("p<down><esc>g<esc>", dir);
+    ASSERT_EQ(screens.size(), 6u);
     EXPECT_EQ(screens[3].lines, screens[0].lines) << "the panel under the list is back";
-    EXPECT_EQ(screens[4].lines, screens[0].lines);
+    EXPECT_EQ(screens[4].mode, "graphics") << "Go plays the built-in picture";
+    EXPECT_EQ(screens[5].lines, screens[0].lines);
 }
 
 TEST(ChoosePicture, ManyFilesListTheFirst99OnEveryVisit) {

@@ -85,18 +85,18 @@ TEST(ControlPanel, ChoosingAValueRewritesExactlyItsField) {
         {"t1", 2, "Tiles          12"},  // the value in force, written again
     };
     for (const Case& c : cases) {
-        // Go and back shows the panel afresh: the field stays as chosen.
-        const auto screens = panel_screens(c.keys + "g");
-        ASSERT_GE(screens.size(), 2u) << c.keys;
+        // Go, Escape from the play loop: the panel shows afresh, the field as chosen.
+        const auto screens = panel_screens(c.keys + "g<esc>");
+        ASSERT_GE(screens.size(), 3u) << c.keys;
         const auto expected = panel_with(c.row, c.item);
-        EXPECT_EQ(screens[screens.size() - 2].lines, expected) << c.keys << ": the menu closed";
-        EXPECT_EQ(screens[screens.size() - 2].inverse, " 1:10-28") << c.keys << ": the panel starts on its first item";
+        EXPECT_EQ(screens[screens.size() - 3].lines, expected) << c.keys << ": the menu closed";
+        EXPECT_EQ(screens[screens.size() - 3].inverse, " 1:10-28") << c.keys << ": the panel starts on its first item";
         EXPECT_EQ(screens.back().lines, expected) << c.keys << ": after Go";
     }
 }
 
 TEST(ControlPanel, ChoicesAddUpAcrossMenusAndVisits) {
-    const auto screens = panel_screens("t<down><down><enter>bgmtg");
+    const auto screens = panel_screens("t<down><down><enter>bgmtg<esc>");
     std::vector<std::string> expected = start_panel;
     expected[2] = "         ║ Tiles          24 ║          ";
     expected[3] = "         ║ Blank        Grey ║          ";
@@ -105,16 +105,16 @@ TEST(ControlPanel, ChoicesAddUpAcrossMenusAndVisits) {
 }
 
 TEST(ControlPanel, EscapeInAnOptionMenuChangesNothing) {
-    const auto screens = panel_screens("t<down><esc>b<down><down><esc>m<down><esc>g");
-    ASSERT_EQ(screens.size(), 12u);
-    for (std::size_t i : {0u, 3u, 7u, 10u, 11u}) {
+    const auto screens = panel_screens("t<down><esc>b<down><down><esc>m<down><esc>g<esc>");
+    ASSERT_EQ(screens.size(), 13u);
+    for (std::size_t i : {0u, 3u, 7u, 10u, 12u}) {
         EXPECT_EQ(screens[i].lines, start_panel) << "screen " << i;
         EXPECT_EQ(screens[i].inverse, " 1:10-28") << "screen " << i;
     }
 }
 
 TEST(ControlPanel, EscapeInThePanelEndsTheProgramWhateverWasChanged) {
-    for (const std::string keys : {"<esc>", "t4bgmt<esc>", "g<esc>"}) {
+    for (const std::string keys : {"<esc>", "t4bgmt<esc>", "g<esc><esc>"}) {
         const test::TempDir dir;
         const auto run = run_game("x" + keys, {.directory = dir.path()});
         EXPECT_EQ(run.status, 0) << keys << run.err;
@@ -128,8 +128,8 @@ TEST(ControlPanel, EscapeInThePanelEndsTheProgramWhateverWasChanged) {
 }
 
 TEST(ControlPanel, GoAndAnUnsuccessfulLoadComeBackToThePanel) {
-    // No play loop runs yet and no saved game loads: the panel shows again, unchanged.
-    for (const std::string keys : {"g", "<up><enter>", "l", "<down><down><down><down><enter>"}) {
+    // Escape leaves the play loop; no saved game loads: the panel shows again, unchanged.
+    for (const std::string keys : {"g<esc>", "<up><enter><esc>", "l", "<down><down><down><down><enter>"}) {
         const auto screens = panel_screens(keys);
         ASSERT_GE(screens.size(), 2u) << keys;
         EXPECT_EQ(screens.back().lines, start_panel) << keys;

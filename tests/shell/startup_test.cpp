@@ -48,6 +48,17 @@ TEST(Startup, TitleThenPanelThenSignOff) {
     EXPECT_EQ(end.col, static_cast<int>(end.lines[2].find_last_not_of(' ') + 1));
 }
 
+TEST(Startup, AnExtendedKeyAtTheTitleIsUsedUpWhole) {
+    // Were its scan code left over, the play loop would read it as the letter H and
+    // draw two squares before its first key wait.
+    for (const char* key : {"<up>", "<f1>", "<right>"}) {
+        const auto screens = parse_trace(run_game(std::string(key) + "g<esc><esc>").out).screens();
+        ASSERT_GE(screens.size(), 3u);
+        EXPECT_EQ(screens[2].mode, "graphics") << key;
+        EXPECT_EQ(screens[2].lcd, 1922 + 12 * 32 * 7) << key << ": the picture and the board, nothing more";
+    }
+}
+
 TEST(Startup, SettingStaysOffUntilTheExit) {
     const auto run = run_game("x<esc>");
     const auto events = parse_trace(run.out).events();
