@@ -1,5 +1,5 @@
 // Turns a source file into a C++ array definition.
-//   embed pbm   <symbol> <in.pbm> <out.cpp>  1-bit picture, rows top first, 8 pixels a
+//   embed pbm   <symbol> <in.pbm> <out.cpp>  240 x 64 1-bit picture, rows top first, 8 pixels a
 //                                            byte, leftmost pixel in the top bit, 1 dark
 //   embed ffdoc <symbol> <in.txt> <out.cpp>  the file's bytes behind one FFh byte, and
 //                                            <symbol>_size
@@ -47,14 +47,16 @@ int pbm_number(const std::string& data, std::size_t& at) {
     return value;
 }
 
-std::vector<std::uint8_t> decode_pbm(const std::string& data, int& width, int& height) {
+std::vector<std::uint8_t> decode_pbm(const std::string& data) {
     if (data.size() < 2 || data[0] != 'P' || (data[1] != '1' && data[1] != '4'))
         fail("not a PBM file");
     const bool plain = data[1] == '1';
     std::size_t at = 2;
-    width = pbm_number(data, at);
-    height = pbm_number(data, at);
-    if (width % 8 != 0) fail("PBM width must be a multiple of 8");
+    const int width = pbm_number(data, at);
+    const int height = pbm_number(data, at);
+    // Every picture is a whole screen; a picture of another size would not fill the
+    // 1920 bytes the program declares.
+    if (width != 240 || height != 64) fail("a picture must be 240 x 64 pixels");
     const std::size_t row_bytes = static_cast<std::size_t>(width) / 8;
     std::vector<std::uint8_t> bits(row_bytes * static_cast<std::size_t>(height), 0);
     if (plain) {
@@ -109,8 +111,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const std::string data = read_all(argv[3]);
     if (mode == "pbm") {
-        int width = 0, height = 0;
-        write_array(argv[4], argv[2], decode_pbm(data, width, height), false);
+        write_array(argv[4], argv[2], decode_pbm(data), false);
     } else if (mode == "ffdoc") {
         std::vector<std::uint8_t> bytes{0xFF};
         bytes.insert(bytes.end(), data.begin(), data.end());
