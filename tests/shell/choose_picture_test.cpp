@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -145,6 +146,24 @@ TEST(ChoosePicture, DirectoriesDotfilesAndFifosAreNeverListed) {
         EXPECT_EQ(screens[1].lines[1], "     ║ REAL.RLM ║e  INTERNAL ║          ");
         EXPECT_EQ(screens[1].lines[2], "     ╚══════════╝         12 ║          ") << "one name only";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChoosePicture, AFileNamedInternalIsReadFromDisk) {
+    const TempDir dir;
+    dir.write("internal.rlm", std::string("KV\x01", 3));  // no runs: an all-dark picture
+    const auto screens = screens_of("p<enter>g<esc>", dir);
+    ASSERT_GE(screens.size(), 4u);
+    const Screen& board = screens[3];
+    ASSERT_EQ(board.mode, "graphics");
+    // Every tile is dark all over; only the blank, white for a dark picture, shows light
+    // pixels: the inside of its one-pixel frame under the dark first row.
+    int light = 0;
+    for (const auto& row : board.lines) light += static_cast<int>(std::count(row.begin(), row.end(), '.'));
+    EXPECT_EQ(light, 38 * 30);
 }
 
 }  // namespace
