@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -75,7 +76,7 @@ TerminalFrontend::~TerminalFrontend() {
 void TerminalFrontend::close(const Machine& m) {
     if (closed_) return;
     closed_ = true;
-    endwin();
+    leave_curses();
     delscreen(screen_);
     screen_ = nullptr;
     if (signals_) release_signals();
@@ -182,7 +183,7 @@ void TerminalFrontend::answer_signals() {
         case SIGHUP:
             throw Termination{128 + number, false};
         case SIGTSTP:
-            endwin();  // the next update takes the terminal back
+            leave_curses();  // the next update takes the terminal back
             stop_process();
             [[fallthrough]];
         default:  // SIGCONT, SIGWINCH
@@ -191,6 +192,21 @@ void TerminalFrontend::answer_signals() {
             break;
         }
     }
+}
+
+// Ends curses mode, leaving the terminal as the program found it. When a wrapper of the
+// program (make, a subshell) stopped or ended first, the shell has the terminal already:
+// the restore still goes through, from the background, and the shell keeps the modes it set.
+void TerminalFrontend::leave_curses() {
+    const bool foreground = tcgetpgrp(out_fd_) == getpgrp();
+    termios shell_modes{};
+    const bool have_modes = tcgetattr(out_fd_, &shell_modes) == 0;
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTTOU, &ignore, &previous);
+    endwin();
+    if (!foreground && have_modes) tcsetattr(out_fd_, TCSANOW, &shell_modes);
+    sigaction(SIGTTOU, &previous, nullptr);
 }
 
 void TerminalFrontend::update_size() {

@@ -63,6 +63,7 @@ private:
     void wait_until(Machine& machine, Clock::time_point deadline);
     Wake wait_events(std::optional<Clock::time_point> deadline, bool want_input);
     void answer_signals();
+    void leave_curses();
     void resume_program();
     void update_size();
 
