@@ -11,8 +11,8 @@
 
 #include <clocale>
 #include <condition_variable>
-#include <mutex>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -135,7 +135,9 @@ struct Setup {
     host::terminal::TerminalFrontend frontend;
 
     explicit Setup(PixelMode m)
-        : mode(m), layout(host::terminal::choose_layout({1000, 1000}, true, m)), pty(layout.needed),
+        : mode(m),
+          layout(host::terminal::choose_layout({1000, 1000}, true, m)),
+          pty(layout.needed),
           frontend({.in = pty.in(), .out = pty.out(), .term = "xterm-256color", .pixels = m, .catch_signals = false}) {
         if (!frontend.ok()) throw std::runtime_error("no terminfo entry for xterm-256color");
         host::reset_machine(nullptr);

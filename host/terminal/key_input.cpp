@@ -47,7 +47,7 @@ void add_cursor_key_variants() {
     static const struct {
         const char* capability;
         int code;
-    } keys[] = {{"kcuu1", KEY_UP},  {"kcud1", KEY_DOWN}, {"kcub1", KEY_LEFT},
+    } keys[] = {{"kcuu1", KEY_UP},    {"kcud1", KEY_DOWN}, {"kcub1", KEY_LEFT},
                 {"kcuf1", KEY_RIGHT}, {"khome", KEY_HOME}, {"kend", KEY_END}};
     for (const auto& k : keys) {
         const char* sequence = tigetstr(k.capability);

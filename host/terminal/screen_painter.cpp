@@ -47,7 +47,8 @@ void centred(int y, const std::wstring& line, Size terminal) {
 void too_small_message(const Layout& l, Size terminal) {
     const std::wstring need =
         L"Make the terminal at least " + std::to_wstring(l.needed.cols) + L" × " + std::to_wstring(l.needed.rows);
-    const std::wstring now = L"(it is " + std::to_wstring(terminal.cols) + L" × " + std::to_wstring(terminal.rows) + L")";
+    const std::wstring now =
+        L"(it is " + std::to_wstring(terminal.cols) + L" × " + std::to_wstring(terminal.rows) + L")";
     const int y = (terminal.rows - 2) / 2;
     centred(y, need, terminal);
     centred(y + 1, now, terminal);

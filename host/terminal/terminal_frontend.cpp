@@ -19,6 +19,7 @@
 #include "host/machine.hpp"
 #include "host/terminal/key_input.hpp"
 #include "host/terminal/signal_pipe.hpp"
+#include "host/terminal/terminfo.hpp"
 
 namespace host::terminal {
 namespace {
@@ -43,7 +44,10 @@ std::string text_screen_lines(const Machine& m) {
 }  // namespace
 
 TerminalFrontend::TerminalFrontend(const TerminalOptions& options)
-    : out_(options.out), in_fd_(fileno(options.in)), out_fd_(fileno(options.out)), forced_(options.pixels),
+    : out_(options.out),
+      in_fd_(fileno(options.in)),
+      out_fd_(fileno(options.out)),
+      forced_(options.pixels),
       signals_(options.catch_signals) {
     // Caught before curses starts, so that curses installs none of its own handlers.
     if (signals_) catch_signals();
@@ -169,7 +173,8 @@ TerminalFrontend::Wake TerminalFrontend::wait_events(std::optional<Clock::time_p
             return Wake::screen;
         }
         if (fds[1].revents & POLLIN) return Wake::input;
-        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) throw Termination{128 + SIGHUP, false};  // the terminal is gone
+        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))
+            throw Termination{128 + SIGHUP, false};  // the terminal is gone
         if (n == 0) return Wake::deadline;
     }
 }
@@ -180,8 +185,7 @@ void TerminalFrontend::answer_signals() {
         switch (number) {
         case SIGINT:
         case SIGTERM:
-        case SIGHUP:
-            throw Termination{128 + number, false};
+        case SIGHUP: throw Termination{128 + number, false};
         case SIGTSTP:
             leave_curses();  // the next update takes the terminal back
             stop_process();
@@ -201,7 +205,8 @@ void TerminalFrontend::leave_curses() {
     const bool foreground = tcgetpgrp(out_fd_) == getpgrp();
     termios shell_modes{};
     const bool have_modes = tcgetattr(out_fd_, &shell_modes) == 0;
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGTTOU, &ignore, &previous);
     endwin();
@@ -241,11 +246,11 @@ TerminalStart open_terminal(const char* program_name) {
                      program_name);
         return {nullptr, 1};
     }
-    auto frontend = std::make_unique<TerminalFrontend>(options);
-    if (!frontend->ok()) {
-        const char* term = std::getenv("TERM");
-        std::fprintf(stderr, "%s: cannot drive the terminal \"%s\": terminfo has no entry for it\n", program_name,
-                     term ? term : "");
+    const std::string unusable = terminal_unusable(STDOUT_FILENO);
+    auto frontend = unusable.empty() ? std::make_unique<TerminalFrontend>(options) : nullptr;
+    if (!frontend || !frontend->ok()) {
+        std::fprintf(stderr, "%s: %s\n", program_name,
+                     unusable.empty() ? "curses cannot start on this terminal" : unusable.c_str());
         return {nullptr, 1};
     }
     return {std::move(frontend), 0};

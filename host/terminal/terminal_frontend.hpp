@@ -19,8 +19,8 @@ namespace host::terminal {
 struct TerminalOptions {
     std::FILE* in = stdin;
     std::FILE* out = stdout;
-    const char* term = nullptr;          // terminfo name; null: $TERM
-    std::optional<PixelMode> pixels;     // the block set SLIDEPIX_PIXELS forces
+    const char* term = nullptr;       // terminfo name; null: $TERM
+    std::optional<PixelMode> pixels;  // the block set SLIDEPIX_PIXELS forces
     bool catch_signals = true;
 };
 
@@ -84,7 +84,8 @@ private:
 // The terminal front-end as SLIDEPIX_DISPLAY=terminal asks for it: refuses, with a message
 // on standard error and the exit status to end with, a locale that is not UTF-8, a
 // SLIDEPIX_PIXELS that names no block set, standard input or output that is not a
-// terminal, or a terminal that terminfo does not know. Nothing reaches the screen first.
+// terminal, or a terminal that terminfo does not know or that cannot place the cursor.
+// Nothing reaches the screen first.
 struct TerminalStart {
     std::unique_ptr<TerminalFrontend> frontend;
     int status = 0;

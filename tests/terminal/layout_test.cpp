@@ -1,7 +1,7 @@
 // Where the screen goes in terminals of each size, and when it does not fit.
-#include <gtest/gtest.h>
-
 #include "host/terminal/layout.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 

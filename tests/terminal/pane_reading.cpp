@@ -40,8 +40,10 @@ std::optional<Screen> read_graphics(const Pane& p, const Frame& f, PixelMode mod
                 for (int dx = 0; dx < set.cell_width; ++dx) {
                     const int y = row * set.cell_height + dy, x = col * set.cell_width + dx;
                     const bool dark = (*pattern >> (dy * set.cell_width + dx)) & 1;
-                    if (y < 64) s.lines[y][x] = dark ? '#' : '.';
-                    else if (dark) return std::nullopt;  // below the LCD nothing is dark
+                    if (y < 64)
+                        s.lines[y][x] = dark ? '#' : '.';
+                    else if (dark)
+                        return std::nullopt;  // below the LCD nothing is dark
                 }
             }
         }

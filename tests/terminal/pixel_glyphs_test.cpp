@@ -1,8 +1,9 @@
 // The block sets: every pattern of pixels has one glyph, and the glyph reads back as it.
+#include "host/terminal/pixel_glyphs.hpp"
+
 #include <gtest/gtest.h>
 
 #include "host/lcd_controller.hpp"
-#include "host/terminal/pixel_glyphs.hpp"
 
 namespace {
 
@@ -37,7 +38,8 @@ TEST(PixelGlyphs, EveryPatternEncodesAndDecodesBack) {
             const int col = 7, row = 3;
             for (int bit = 0; bit < pixels; ++bit) {
                 if (pattern & (1u << bit))
-                    set_pixel(lcd, col * set.cell_width + bit % set.cell_width, row * set.cell_height + bit / set.cell_width);
+                    set_pixel(lcd, col * set.cell_width + bit % set.cell_width,
+                              row * set.cell_height + bit / set.cell_width);
             }
             ASSERT_EQ(cell_pattern(lcd, set, col, row), pattern);
             EXPECT_EQ(cell_pattern(lcd, set, col + 1, row), 0u) << "the pixels stay in their cell";
@@ -54,14 +56,21 @@ TEST(PixelGlyphs, GlyphsOfTheUnicodeBlockSets) {
         unsigned pattern;
         char32_t glyph;
     } cases[] = {
-        {PixelMode::half, 0b01, U'▀'},       {PixelMode::half, 0b10, U'▄'},       {PixelMode::half, 0b11, U'█'},
-        {PixelMode::quadrant, 0b0001, U'▘'}, {PixelMode::quadrant, 0b1001, U'▚'}, {PixelMode::quadrant, 0b1110, U'▟'},
+        {PixelMode::half, 0b01, U'▀'},
+        {PixelMode::half, 0b10, U'▄'},
+        {PixelMode::half, 0b11, U'█'},
+        {PixelMode::quadrant, 0b0001, U'▘'},
+        {PixelMode::quadrant, 0b1001, U'▚'},
+        {PixelMode::quadrant, 0b1110, U'▟'},
         {PixelMode::braille, 0b00000001, U'⠁'},  // top left: dot 1
         {PixelMode::braille, 0b00000010, U'⠈'},  // top right: dot 4
         {PixelMode::braille, 0b01000000, U'⡀'},  // bottom left: dot 7
         {PixelMode::braille, 0b11111111, U'⣿'},
-        {PixelMode::sextant, 0b000001, U'\U0001FB00'}, {PixelMode::sextant, 0b111110, U'\U0001FB3B'},
-        {PixelMode::sextant, 0b010101, U'▌'},  {PixelMode::sextant, 0b101010, U'▐'}, {PixelMode::sextant, 0b111111, U'█'},
+        {PixelMode::sextant, 0b000001, U'\U0001FB00'},
+        {PixelMode::sextant, 0b111110, U'\U0001FB3B'},
+        {PixelMode::sextant, 0b010101, U'▌'},
+        {PixelMode::sextant, 0b101010, U'▐'},
+        {PixelMode::sextant, 0b111111, U'█'},
         {PixelMode::sextant, 0b010110, U'\U0001FB14'},  // the first after the left column
     };
     for (const auto& c : cases) {

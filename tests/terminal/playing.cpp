@@ -20,7 +20,8 @@ namespace test {
 }
 
 ::testing::AssertionResult plays_like_script(const TmuxTerminal& terminal, const std::string& binary,
-                                             const std::vector<std::string>& keys, std::vector<Screen>* script_screens) {
+                                             const std::vector<std::string>& keys,
+                                             std::vector<Screen>* script_screens) {
     std::string script;
     for (const auto& key : keys) script += key;
     const Run run = run_program(binary, script, {.directory = terminal.dir().path()});
@@ -28,8 +29,8 @@ namespace test {
     const auto screens = trace.screens();
     if (script_screens) *script_screens = screens;
     if (screens.size() < keys.size())
-        return ::testing::AssertionFailure() << "the script front-end waited for " << screens.size() << " keys, not "
-                                             << keys.size();
+        return ::testing::AssertionFailure()
+               << "the script front-end waited for " << screens.size() << " keys, not " << keys.size();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (auto shown = shows(terminal, screens[i]); !shown) return shown << "before key " << i << " " << keys[i];
         terminal.keys(keys[i]);

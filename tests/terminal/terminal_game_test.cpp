@@ -79,8 +79,8 @@ TEST(TerminalGame, TooSmallNamesTheSizeAndKeepsTheKeys) {
     TmuxTerminal t(100, 15);
     t.start(SLIDEPIX_BINARY);
     Pane last;
-    ASSERT_TRUE(t.wait_for([](const Pane& p) { return p.contains("at least 122 × 18") && p.contains("(it is 100 × 15)"); },
-                           &last))
+    ASSERT_TRUE(t.wait_for(
+        [](const Pane& p) { return p.contains("at least 122 × 18") && p.contains("(it is 100 × 15)"); }, &last))
         << last.text();
     t.keys("x");
     // Another size still too small: the message follows it, and the key stays unread.
@@ -124,8 +124,8 @@ TEST(TerminalGame, ResizeRedrawsTheScreenAtOnce) {
     ASSERT_TRUE(t.wait_for(shows_text));
     t.resize(60, 12);
     Pane last;
-    ASSERT_TRUE(t.wait_for([](const Pane& p) { return p.cols == 60 && shows_text(p) && test::find_frame(p)->left == 10; },
-                           &last))
+    ASSERT_TRUE(t.wait_for(
+        [](const Pane& p) { return p.cols == 60 && shows_text(p) && test::find_frame(p)->left == 10; }, &last))
         << last.text();
     t.keys("<esc>");
     EXPECT_EQ(t.wait_for_exit(), 0);
@@ -219,7 +219,8 @@ TEST(TerminalGame, RefusedBeforeTheScreenIsTouched) {
         const char* message;
     } cases[] = {
         {"LC_ALL", "C", 1, "needs a UTF-8 locale"},
-        {"TERM", "no-such-terminal", 1, "terminfo has no entry"},
+        {"TERM", "no-such-terminal", 1, "terminfo has no entry for the terminal \"no-such-terminal\""},
+        {"TERM", "dumb", 1, "the terminal \"dumb\" cannot place the cursor"},
         {"SLIDEPIX_PIXELS", "ascii", 2, "SLIDEPIX_PIXELS must be half, braille, quadrant or sextant"},
     };
     for (const auto& c : cases) {

@@ -42,7 +42,8 @@ TEST(TerminalProbe, CursorShowsOnlyWhereALineIsRead) {
     EXPECT_TRUE(last.alternate);
 
     t.keys("q");
-    ASSERT_TRUE(t.wait_for([](const Pane& p) { return p.contains("FIND:") && p.cursor_visible; }, &last)) << last.text();
+    ASSERT_TRUE(t.wait_for([](const Pane& p) { return p.contains("FIND:") && p.cursor_visible; }, &last))
+        << last.text();
     const auto frame = test::find_frame(last);
     ASSERT_TRUE(frame);
     EXPECT_EQ(last.cursor_y - frame->top, 7);
@@ -115,8 +116,8 @@ TEST(TerminalProbe, TextLeftAtTheEndStaysInTheShell) {
     Pane last;
     // Rows 1 and 3 of the text screen, leading blanks kept, trailing ones trimmed, the
     // blank rows left out; then the shell's prompt.
-    ASSERT_TRUE(t.wait_for([](const Pane& p) { return p.text().find("\n  probe done\n  typed: ab\n$") != std::string::npos; },
-                           &last))
+    ASSERT_TRUE(t.wait_for(
+        [](const Pane& p) { return p.text().find("\n  probe done\n  typed: ab\n$") != std::string::npos; }, &last))
         << last.text();
     EXPECT_EQ(t.stty_after(), t.stty_before());
     EXPECT_EQ(t.modes(), t.modes_at_start());

@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,9 +144,17 @@ bool Pane::contains(std::string_view wanted) const {
 
 TmuxTerminal::TmuxTerminal(int cols, int rows) : socket_((dir_.path() / "tmux.sock").string()) {
     dir_.write("tmux.conf", "set -g status off\nset -g history-limit 100\n");
-    tmux({"-f", (dir_.path() / "tmux.conf").string(), "new-session", "-d", "-s", "t", "-x", std::to_string(cols),
-          "-y", std::to_string(rows), "-c", dir_.path().string(), "-e", "PS1=$ ", "-e", "HISTFILE=/dev/null",
-          "--", "bash", "--norc", "--noprofile", "-i"});
+    tmux({"-f",          (dir_.path() / "tmux.conf").string(),
+          "new-session", "-d",
+          "-s",          "t",
+          "-x",          std::to_string(cols),
+          "-y",          std::to_string(rows),
+          "-c",          dir_.path().string(),
+          "-e",          "PS1=$ ",
+          "-e",          "HISTFILE=/dev/null",
+          "--",          "bash",
+          "--norc",      "--noprofile",
+          "-i"});
     if (!wait_for([](const Pane& p) { return p.contains("$"); })) throw std::runtime_error("no shell prompt in tmux");
     modes_at_start_ = modes();
 }
@@ -170,7 +178,8 @@ void TmuxTerminal::start(const std::string& program, const std::map<std::string,
         {"LC_ALL", "C.UTF-8"}, {"SLIDEPIX_DISPLAY", "terminal"}, {"SLIDEPIX_TIME", RunOptions{}.time}};
     for (const auto& [name, value] : env) all[name] = value;
     std::string unset, set;
-    for (const auto& [name, value] : all) (value.empty() ? unset : set) += value.empty() ? " -u " + name : " " + name + "=" + quoted(value);
+    for (const auto& [name, value] : all)
+        (value.empty() ? unset : set) += value.empty() ? " -u " + name : " " + name + "=" + quoted(value);
     // One job, so that a stop leaves the status to be written when the program ends.
     std::string command = "(stty -g > stty.before; env" + unset + set;
     command += " " + quoted(program) + "; echo $? > status.part; stty -g > stty.after; mv status.part status)";
@@ -185,7 +194,8 @@ void TmuxTerminal::type_line(const std::string& line) const {
 
 Pane TmuxTerminal::capture() const {
     Pane pane;
-    std::istringstream size(format("#{pane_width} #{pane_height} #{cursor_x} #{cursor_y} #{cursor_flag} #{alternate_on}"));
+    std::istringstream size(
+        format("#{pane_width} #{pane_height} #{cursor_x} #{cursor_y} #{cursor_flag} #{alternate_on}"));
     size >> pane.cols >> pane.rows >> pane.cursor_x >> pane.cursor_y >> pane.cursor_visible >> pane.alternate;
     std::istringstream lines(tmux({"capture-pane", "-p", "-e", "-N", "-t", "t"}));
     std::string line;
@@ -204,15 +214,16 @@ Pane TmuxTerminal::capture() const {
 
 void TmuxTerminal::keys(std::string_view script) const {
     static const std::map<std::string, std::string, std::less<>> names = {
-        {"up", "Up"},     {"down", "Down"},   {"left", "Left"}, {"right", "Right"}, {"f1", "F1"},
-        {"esc", "Escape"}, {"enter", "Enter"}, {"tab", "Tab"},   {"s-tab", "BTab"},  {"bs", "BSpace"},
-        {"home", "Home"}, {"end", "End"},     {"pgup", "PPage"}, {"pgdn", "NPage"}};
+        {"up", "Up"},      {"down", "Down"},   {"left", "Left"},  {"right", "Right"}, {"f1", "F1"},
+        {"esc", "Escape"}, {"enter", "Enter"}, {"tab", "Tab"},    {"s-tab", "BTab"},  {"bs", "BSpace"},
+        {"home", "Home"},  {"end", "End"},     {"pgup", "PPage"}, {"pgdn", "NPage"}};
     const std::string text(script);
     for (std::size_t at = 0; at < text.size();) {
         if (text[at] == '<' && text.compare(at, 4, "<lt>") != 0) {
             const auto close = text.find('>', at);
             const auto name = names.find(std::string_view(text).substr(at + 1, close - at - 1));
-            if (close == std::string::npos || name == names.end()) throw std::invalid_argument("key " + text.substr(at));
+            if (close == std::string::npos || name == names.end())
+                throw std::invalid_argument("key " + text.substr(at));
             tmux({"send-keys", "-t", "t", name->second});
             at = close + 1;
             continue;
@@ -242,9 +253,7 @@ void TmuxTerminal::resize(int cols, int rows) const {
     tmux({"resize-window", "-t", "t", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
-int TmuxTerminal::program_pid() const {
-    return descendant_named(std::atoi(format("#{pane_pid}").c_str()), program_);
-}
+int TmuxTerminal::program_pid() const { return descendant_named(std::atoi(format("#{pane_pid}").c_str()), program_); }
 
 void TmuxTerminal::signal_program(int number) const {
     const int pid = program_pid();
@@ -312,9 +321,10 @@ std::optional<int> TmuxTerminal::wait_for_exit() const {
 }
 
 std::string TmuxTerminal::modes() const {
-    return format("alternate=#{alternate_on} cursor=#{cursor_flag} keypad_cursor=#{keypad_cursor_flag}"
-                  " keypad=#{keypad_flag} insert=#{insert_flag} origin=#{origin_flag} wrap=#{wrap_flag}"
-                  " mouse=#{mouse_any_flag}");
+    return format(
+        "alternate=#{alternate_on} cursor=#{cursor_flag} keypad_cursor=#{keypad_cursor_flag}"
+        " keypad=#{keypad_flag} insert=#{insert_flag} origin=#{origin_flag} wrap=#{wrap_flag}"
+        " mouse=#{mouse_any_flag}");
 }
 
 }  // namespace test

@@ -39,14 +39,15 @@ public:
 
     // Types the command line that runs `program` in the pane's directory with these
     // variables set, "" unsetting one; LC_ALL=C.UTF-8 and SLIDEPIX_DISPLAY=terminal
-    // unless given, and SLIDEPIX_TIME as the script runs have it. The line records the terminal modes before and after, and the status.
+    // unless given, and SLIDEPIX_TIME as the script runs have it. The line records the terminal modes before and after,
+    // and the status.
     void start(const std::string& program, const std::map<std::string, std::string>& env = {});
 
     Pane capture() const;
     // Keys in the key-script notation (<up>, <esc>, ... and characters), plus <home>,
     // <end>, <pgup> and <pgdn>.
     void keys(std::string_view script) const;
-    void bytes(std::string_view raw) const;  // sent to the program as they are
+    void bytes(std::string_view raw) const;         // sent to the program as they are
     void type_line(const std::string& line) const;  // to the shell, with Enter
     void resize(int cols, int rows) const;
     void signal_program(int number) const;
