@@ -2,9 +2,7 @@
 // The terminal front-end: the palmtop's screen drawn with ncursesw in any UTF-8 terminal,
 // keys read through terminfo, runs of LCD writes paced as on the device.
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <optional>
 
@@ -21,7 +19,7 @@ struct TerminalOptions {
     std::FILE* out = stdout;
     const char* term = nullptr;       // terminfo name; null: $TERM
     std::optional<PixelMode> pixels;  // the block set SLIDEPIX_PIXELS forces
-    bool catch_signals = true;
+    bool catch_signals = true;        // answer Ctrl-C, Ctrl-Z, SIGTERM, SIGHUP and resizes
 };
 
 class TerminalFrontend : public Frontend {
