@@ -128,8 +128,8 @@ void TerminalFrontend::present(Machine& m) {
         }
         const Layout layout = choose_layout(size_, m.mode == mode_graphics, forced_);
         painter_.paint(m, layout, size_);
-        if (layout.view != View::too_small) return;
-        wait_events(std::nullopt, false);  // the keys wait in the terminal meanwhile
+        if (layout.view != View::too_small || !signals_) return;  // without signals no resize is heard
+        wait_events(std::nullopt, false);                          // the keys wait in the terminal meanwhile
     }
 }
 
