@@ -11,6 +11,7 @@
 #include "host/key_script.hpp"
 #include "host/machine.hpp"
 #include "host/script_frontend.hpp"
+#include "host/terminal/terminal_frontend.hpp"
 
 namespace host {
 namespace {
@@ -60,7 +61,7 @@ int run(const char* program_name, int (*entry)(), bool needs_display) {
 
     const char* display = std::getenv("SLIDEPIX_DISPLAY");
     std::string kind = display ? display : "";
-    if (kind.empty()) kind = "none";  // a terminal front-end is not built yet
+    if (kind.empty()) kind = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? "terminal" : "none";
 
     if (kind == "none") {
         if (needs_display) {
@@ -77,6 +78,13 @@ int run(const char* program_name, int (*entry)(), bool needs_display) {
         }
         ScriptFrontend frontend(script.keys, stdout);
         return run_on(&frontend, entry, fixed_time);
+    }
+    if (kind == "terminal") {
+        auto start = terminal::open_terminal(program_name);
+        if (!start.frontend) return start.status;
+        const int status = run_on(start.frontend.get(), entry, fixed_time);
+        start.frontend->close(machine());
+        return status;
     }
     std::fprintf(stderr, "%s: SLIDEPIX_DISPLAY must be terminal, script or none, not \"%s\"\n", program_name,
                  kind.c_str());

@@ -1,0 +1,247 @@
+// What the terminal front-end sends: it runs on a pseudo-terminal while a move of the
+// puzzle (two tile-sized blocks of LCD writes, the blank and the tile that slid) is drawn
+// into the machine, and counts the bytes the terminal receives against the bytes of the
+// changed cells' glyphs alone; and the bytes of a frame in which every cell changes.
+//
+//   build/bench/terminal_bench
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/cp437.hpp"
+#include "host/machine.hpp"
+#include "host/terminal/layout.hpp"
+#include "host/terminal/pixel_glyphs.hpp"
+#include "host/terminal/terminal_frontend.hpp"
+
+namespace {
+
+using host::LcdController;
+using host::terminal::PixelMode;
+
+// A pseudo-terminal of the exact size a block set needs; the front-end draws on its
+// slave side, and a thread takes what arrives at the master, so that the front-end never
+// waits for the terminal.
+class Pty {
+public:
+    explicit Pty(host::terminal::Size size) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(size.cols);
+        ws.ws_row = static_cast<unsigned short>(size.rows);
+        int slave = -1;
+        if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+        in_ = fdopen(dup(slave), "r");
+        out_ = fdopen(slave, "w");
+        reader_ = std::thread([this] { read_master(); });
+    }
+    ~Pty() {
+        std::fclose(in_);
+        std::fclose(out_);  // the last slave closed: the reader's read ends
+        reader_.join();
+        close(master_);
+    }
+    std::FILE* in() const { return in_; }
+    std::FILE* out() const { return out_; }
+    // The bytes written to the terminal since the last call. A marker written behind
+    // them shows when they have all come through.
+    std::size_t drain() {
+        if (write(fileno(out_), marker.data(), marker.size()) != static_cast<ssize_t>(marker.size()))
+            throw std::runtime_error("write");
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [this] { return got_.ends_with(marker); });
+        const std::size_t bytes = got_.size() - marker.size();
+        got_.clear();
+        return bytes;
+    }
+
+private:
+    static constexpr std::string_view marker = "\x01\x02mark\x02\x01";
+
+    void read_master() {
+        char buffer[65536];
+        for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) {
+            std::lock_guard lock(mutex_);
+            got_.append(buffer, static_cast<std::size_t>(n));
+            arrived_.notify_all();
+        }
+    }
+
+    int master_ = -1;
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::string got_;
+    std::thread reader_;
+};
+
+void write_pair(LcdController& lcd, std::uint8_t instruction, std::uint8_t data) {
+    lcd.write_instruction(instruction);
+    lcd.write_data_register(data);
+}
+
+// A block of height rows x width bytes at byte column x, pixel row y, row by row: the
+// address, then the row's bytes, as the game's block drawing sends them.
+void put_block(LcdController& lcd, const std::vector<std::uint8_t>& image, int x, int y, int width, int height) {
+    for (int row = 0; row < height; ++row) {
+        const int address = (y + row) * 30 + x;
+        write_pair(lcd, LcdController::cursor_low, static_cast<std::uint8_t>(address));
+        write_pair(lcd, LcdController::cursor_high, static_cast<std::uint8_t>(address >> 8));
+        lcd.write_instruction(LcdController::write_data);
+        for (int b = 0; b < width; ++b) lcd.write_data_register(image[static_cast<std::size_t>(row * width + b)]);
+    }
+}
+
+std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
+    std::vector<std::uint8_t> bytes(count);
+    for (auto& b : bytes) {
+        seed = seed * 1103515245 + 12345;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    return bytes;
+}
+
+// The glyph bytes of the cells that differ between two LCD states.
+std::size_t changed_cell_bytes(const LcdController& before, const LcdController& after,
+                               const host::terminal::BlockSet& set) {
+    std::size_t bytes = 0;
+    for (int row = 0; row < set.cells_down(); ++row) {
+        for (int col = 0; col < set.cells_across(); ++col) {
+            const unsigned now = host::terminal::cell_pattern(after, set, col, row);
+            if (now == host::terminal::cell_pattern(before, set, col, row)) continue;
+            std::string utf8;
+            host::append_utf8(utf8, set.glyphs[now]);
+            bytes += utf8.size();
+        }
+    }
+    return bytes;
+}
+
+struct Setup {
+    PixelMode mode;
+    host::terminal::Layout layout;
+    Pty pty;
+    host::terminal::TerminalFrontend frontend;
+
+    explicit Setup(PixelMode m)
+        : mode(m),
+          layout(host::terminal::choose_layout({1000, 1000}, true, m)),
+          pty(layout.needed),
+          frontend({.in = pty.in(), .out = pty.out(), .term = "xterm-256color", .pixels = m, .catch_signals = false}) {
+        if (!frontend.ok()) throw std::runtime_error("no terminfo entry for xterm-256color");
+        host::reset_machine(nullptr);
+        host::machine().mode = host::mode_graphics;
+    }
+    ~Setup() {
+        frontend.close(host::machine());
+        host::reset_machine(nullptr);
+    }
+    void load(const std::vector<std::uint8_t>& picture) {
+        auto& lcd = host::machine().lcd;
+        for (int i = 0; i < LcdController::memory_bytes; ++i) lcd.load(i, picture[static_cast<std::size_t>(i)]);
+    }
+};
+
+// A move on a board of 12 tiles (40 x 32 pixels) or 40 (24 x 16): the tile beside the
+// blank slides into it, then back, one move an iteration. Direction 0 slides sideways,
+// 1 up and down.
+void BM_Move(benchmark::State& state) {
+    const auto mode = static_cast<PixelMode>(state.range(0));
+    const bool twelve = state.range(1) == 12;
+    const bool vertical = state.range(2) == 1;
+    const int width = twelve ? 5 : 3, height = twelve ? 32 : 16;
+    const int col = twelve ? 2 : 4, row = vertical ? 0 : (twelve ? 0 : 1);
+    const int col2 = vertical ? col : col + 1, row2 = vertical ? row + 1 : row;
+
+    Setup setup(mode);
+    setup.load(random_bytes(LcdController::memory_bytes, 1));
+    const auto tile = random_bytes(static_cast<std::size_t>(width * height), 2);
+    const std::vector<std::uint8_t> blank(static_cast<std::size_t>(width * height), 0);
+    auto& lcd = host::machine().lcd;
+    put_block(lcd, tile, col * width, row * height, width, height);
+    put_block(lcd, blank, col2 * width, row2 * height, width, height);
+    setup.frontend.present(host::machine());
+    setup.pty.drain();
+
+    std::size_t written = 0, changed = 0, writes = 0;
+    bool forth = true;
+    for (auto _ : state) {
+        const LcdController before = lcd;
+        const std::uint64_t writes_before = lcd.data_writes();
+        put_block(lcd, forth ? blank : tile, col * width, row * height, width, height);
+        put_block(lcd, forth ? tile : blank, col2 * width, row2 * height, width, height);
+        forth = !forth;
+        setup.frontend.present(host::machine());
+        written += setup.pty.drain();
+        state.PauseTiming();
+        changed += changed_cell_bytes(before, lcd, host::terminal::block_set(mode));
+        writes += lcd.data_writes() - writes_before;
+        state.ResumeTiming();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["bytes_sent"] = static_cast<double>(written) / n;
+    state.counters["changed_cell_bytes"] = static_cast<double>(changed) / n;
+    state.counters["ratio"] = static_cast<double>(written) / static_cast<double>(changed);
+    state.counters["lcd_writes"] = static_cast<double>(writes) / n;
+    state.SetLabel(std::string(host::terminal::block_set(mode).name) + (twelve ? " 12 tiles" : " 40 tiles") +
+                   (vertical ? " up/down" : " sideways"));
+}
+
+// Every cell changes: the picture and its negative in turn.
+void BM_FullFrame(benchmark::State& state) {
+    const auto mode = static_cast<PixelMode>(state.range(0));
+    Setup setup(mode);
+    auto picture = random_bytes(LcdController::memory_bytes, 3);
+    setup.load(picture);
+    setup.frontend.present(host::machine());
+    setup.pty.drain();
+    std::size_t written = 0, changed = 0;
+    for (auto _ : state) {
+        const LcdController before = host::machine().lcd;
+        for (auto& b : picture) b = static_cast<std::uint8_t>(~b);
+        setup.load(picture);
+        setup.frontend.present(host::machine());
+        written += setup.pty.drain();
+        state.PauseTiming();
+        changed += changed_cell_bytes(before, host::machine().lcd, host::terminal::block_set(mode));
+        state.ResumeTiming();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["bytes_sent"] = static_cast<double>(written) / n;
+    state.counters["changed_cell_bytes"] = static_cast<double>(changed) / n;
+    state.counters["ratio"] = static_cast<double>(written) / static_cast<double>(changed);
+    state.SetLabel(std::string(host::terminal::block_set(mode).name) + " every cell");
+}
+
+void move_cases(benchmark::internal::Benchmark* b) {
+    for (int mode : {0, 1, 2, 3}) {
+        for (int tiles : {12, 40}) {
+            for (int direction : {0, 1}) b->Args({mode, tiles, direction});
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Move)->Apply(move_cases)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    // The glyphs go out as UTF-8, as in any terminal the front-end accepts.
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Keys as curses decodes them from the terminal's terminfo entry, turned into BIOS key
+// words.
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace host::terminal {
+
+// The key word of what curses read: a key code of keypad mode, or a character. None for
+// keys the palmtop does not have.
+std::optional<std::uint16_t> key_word_for_input(bool is_key_code, std::uint32_t value);
+
+// Teaches curses the other form of each cursor key's sequence (ESC [ A for ESC O A and
+// the other way round), so that the keys work whether or not the terminal honours
+// keypad transmit mode.
+void add_cursor_key_variants();
+
+// Reads every key waiting at the terminal into `keys`, without waiting for more.
+void read_waiting_keys(std::deque<std::uint16_t>& keys);
+
+}  // namespace host::terminal

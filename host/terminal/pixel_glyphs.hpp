@@ -1,0 +1,40 @@
+#pragma once
+// The block sets that draw the LCD in a terminal: each character cell shows a small grid
+// of pixels, and each grid pattern has exactly one glyph.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace host {
+
+class LcdController;
+
+namespace terminal {
+
+enum class PixelMode { half, braille, quadrant, sextant };
+
+struct BlockSet {
+    std::string_view name;  // as SLIDEPIX_PIXELS names it
+    int cell_width;         // pixels across one cell
+    int cell_height;        // pixels down one cell
+    // The glyph of each pattern; bit (dy * cell_width + dx) of a pattern is the pixel at
+    // (dx, dy) in the cell, set when it is dark. Pattern 0 is a space.
+    std::span<const char32_t> glyphs;
+
+    int cells_across() const { return 240 / cell_width; }
+    int cells_down() const { return (64 + cell_height - 1) / cell_height; }
+};
+
+const BlockSet& block_set(PixelMode mode);
+std::optional<PixelMode> pixel_mode_named(std::string_view name);
+
+// The pattern that a glyph of the set stands for; none for a character outside the set.
+std::optional<unsigned> pattern_of_glyph(const BlockSet& set, char32_t glyph);
+
+// The pattern of the cell at (column, row) of the set's grid over the LCD. Pixels below
+// the LCD's bottom edge (the sextants' last row) are light.
+unsigned cell_pattern(const LcdController& lcd, const BlockSet& set, int column, int row);
+
+}  // namespace terminal
+}  // namespace host

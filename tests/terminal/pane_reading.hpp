@@ -1,0 +1,35 @@
+#pragma once
+// Reads the palmtop's screen back from a capture of the terminal: the frame, and inside
+// it the text screen or the LCD's pixels, in the form of the script front-end's trace, so
+// that the two can be compared for the same keys.
+#include <optional>
+#include <string>
+
+#include "host/terminal/pixel_glyphs.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/terminal/tmux_terminal.hpp"
+
+namespace test {
+
+struct Frame {
+    int top = 0, left = 0;  // the first cell inside it
+    int cols = 0, rows = 0;
+};
+
+// The first frame of box-drawing lines in the pane, scanning from the top left.
+std::optional<Frame> find_frame(const Pane& pane);
+
+// The block set whose grid over the LCD fills a frame of this size.
+std::optional<host::terminal::PixelMode> pixel_mode_of(const Frame& frame);
+
+// What the frame shows: a text screen (its 8 rows, the inverse runs, and the cursor when
+// it shows) or the LCD (64 rows of '#' dark and '.' light). None when the pane holds no
+// frame, or the frame holds a character that no cell of its screen can show.
+std::optional<Screen> read_screen(const Pane& pane);
+
+// Mode, rows and inverse runs agree.
+bool same_screen(const Screen& a, const Screen& b);
+// A screen as lines for a failure message.
+std::string describe(const Screen& screen);
+
+}  // namespace test

@@ -1,0 +1,244 @@
+// slidepix and slidehlp played in a real terminal: what shows, resizes, signals, and the
+// terminal as it is left.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "tests/terminal/pane_reading.hpp"
+#include "tests/terminal/playing.hpp"
+#include "tests/terminal/tmux_terminal.hpp"
+
+namespace {
+
+using test::Pane;
+using test::plays_like_script;
+using test::read_screen;
+using test::TmuxTerminal;
+
+const char* const sign_off[] = {"slidepix 1.0, the RLM picture puzzle", "Copyright (c) the slidepix developers",
+                                "Free software under the MIT licence"};
+
+bool signed_off(const Pane& p) {
+    if (p.alternate) return false;
+    for (const char* line : sign_off) {
+        if (!p.contains(line)) return false;
+    }
+    return true;
+}
+
+bool shows_graphics(const Pane& p) {
+    const auto s = read_screen(p);
+    return s && s->mode == "graphics";
+}
+
+bool shows_text(const Pane& p) {
+    const auto s = read_screen(p);
+    return s && s->mode == "text";
+}
+
+// The terminal is as the shell had it before the program.
+void expect_restored(const TmuxTerminal& t) {
+    EXPECT_EQ(t.stty_after(), t.stty_before());
+    EXPECT_EQ(t.modes(), t.modes_at_start());
+}
+
+TEST(TerminalGame, TitlePanelAndSignOffLikeTheScript) {
+    const struct {
+        int cols, rows;
+        const char* display;  // "" leaves SLIDEPIX_DISPLAY unset
+    } cases[] = {{242, 34, "terminal"}, {122, 18, "terminal"}, {200, 50, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        TmuxTerminal t(c.cols, c.rows);
+        t.start(SLIDEPIX_BINARY, {{"SLIDEPIX_DISPLAY", c.display}});
+        ASSERT_TRUE(plays_like_script(t, SLIDEPIX_BINARY, {"<up>", "<esc>"}));
+        EXPECT_EQ(t.wait_for_exit(), 0);
+        Pane last;
+        EXPECT_TRUE(t.wait_for(signed_off, &last)) << last.text();
+        expect_restored(t);
+    }
+}
+
+TEST(TerminalGame, SignOffStaysInTheShellLineByLine) {
+    TmuxTerminal t(122, 18);
+    t.start(SLIDEPIX_BINARY);
+    ASSERT_TRUE(t.wait_for(shows_graphics));
+    t.keys("x");
+    ASSERT_TRUE(t.wait_for(shows_text));
+    t.keys("<esc>");
+    ASSERT_EQ(t.wait_for_exit(), 0);
+    Pane last;
+    ASSERT_TRUE(t.wait_for(signed_off, &last));
+    // Under the command line, the three lines as the text screen had them, trailing blanks
+    // trimmed, then the shell.
+    const std::string text = last.text();
+    const std::string expected = std::string(sign_off[0]) + "\n" + sign_off[1] + "\n" + sign_off[2] + "\n$";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+TEST(TerminalGame, TooSmallNamesTheSizeAndKeepsTheKeys) {
+    TmuxTerminal t(100, 15);
+    t.start(SLIDEPIX_BINARY);
+    Pane last;
+    ASSERT_TRUE(t.wait_for(
+        [](const Pane& p) { return p.contains("at least 122 × 18") && p.contains("(it is 100 × 15)"); }, &last))
+        << last.text();
+    t.keys("x");
+    // Another size still too small: the message follows it, and the key stays unread.
+    t.resize(110, 16);
+    ASSERT_TRUE(t.wait_for([](const Pane& p) { return p.contains("(it is 110 × 16)"); }, &last)) << last.text();
+    EXPECT_GE(t.unread_input(), 1) << "the key waits in the terminal";
+    EXPECT_FALSE(read_screen(last)) << "nothing but the message";
+
+    t.resize(122, 18);
+    ASSERT_TRUE(t.wait_for(shows_text, &last)) << last.text() << "the title took the key typed before";
+    t.keys("<esc>");
+    EXPECT_EQ(t.wait_for_exit(), 0);
+    expect_restored(t);
+}
+
+TEST(TerminalGame, ResizeRedrawsTheScreenAtOnce) {
+    TmuxTerminal t(242, 34);
+    t.start(SLIDEPIX_BINARY);
+    std::vector<test::Screen> screens;
+    ASSERT_TRUE(plays_like_script(t, SLIDEPIX_BINARY, {}, &screens));  // the title, at its key wait
+    const struct {
+        int cols, rows;
+        const char* frame;  // where the frame's corner should land
+    } sizes[] = {{122, 18, "braille"}, {170, 40, "braille"}, {250, 40, "half"}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.cols) + " x " + std::to_string(s.rows));
+        t.resize(s.cols, s.rows);
+        Pane last;
+        ASSERT_TRUE(t.wait_for(
+            [&](const Pane& p) {
+                const auto frame = test::find_frame(p);
+                const auto screen = read_screen(p);
+                return p.cols == s.cols && frame && screen && test::same_screen(*screen, screens[0]) &&
+                       frame->left == (s.cols - frame->cols) / 2 && frame->top == (s.rows - frame->rows) / 2;
+            },
+            &last))
+            << last.text();
+        EXPECT_EQ(std::string(host::terminal::block_set(*test::pixel_mode_of(*test::find_frame(last))).name), s.frame);
+    }
+    t.keys("x");
+    ASSERT_TRUE(t.wait_for(shows_text));
+    t.resize(60, 12);
+    Pane last;
+    ASSERT_TRUE(t.wait_for(
+        [](const Pane& p) { return p.cols == 60 && shows_text(p) && test::find_frame(p)->left == 10; }, &last))
+        << last.text();
+    t.keys("<esc>");
+    EXPECT_EQ(t.wait_for_exit(), 0);
+}
+
+TEST(TerminalGame, SignalsEndAtOnceWithTheTerminalRestored) {
+    const struct {
+        const char* how;
+        int signal;  // 0: Ctrl-C typed
+        int status;
+    } cases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"Ctrl-C", 0, 130}};
+    for (const auto& c : cases) {
+        for (const bool at_key_wait : {false, true}) {
+            SCOPED_TRACE(std::string(c.how) + (at_key_wait ? " at the panel" : " in the title's pause"));
+            TmuxTerminal t(122, 18);
+            t.start(SLIDEPIX_BINARY);
+            ASSERT_TRUE(t.wait_for(shows_graphics));
+            if (at_key_wait) {
+                t.keys("x");
+                ASSERT_TRUE(t.wait_for(shows_text));
+            }
+            if (c.signal) {
+                t.signal_program(c.signal);
+            } else {
+                t.bytes("\x03");
+            }
+            EXPECT_EQ(t.wait_for_exit(), c.status);
+            expect_restored(t);
+            EXPECT_FALSE(t.capture().contains(sign_off[0])) << "no sign-off after a signal";
+        }
+    }
+}
+
+TEST(TerminalGame, CtrlZSuspendsAndTheScreenComesBackWhole) {
+    const struct {
+        const char* how;
+        bool wrapper_first;  // the subshell around the program stops before it, as make would
+    } cases[] = {{"Ctrl-Z", false}, {"the wrapper stopped first", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TmuxTerminal t(122, 18);
+        t.start(SLIDEPIX_BINARY);
+        std::vector<test::Screen> screens;
+        ASSERT_TRUE(plays_like_script(t, SLIDEPIX_BINARY, {}, &screens));
+
+        if (c.wrapper_first) {
+            t.signal_wrapper(SIGSTOP);
+            ASSERT_TRUE(t.wait_for([&](const Pane&) { return !t.program_in_foreground(); })) << "the shell took over";
+            t.signal_program(SIGTSTP);
+        } else {
+            t.bytes("\x1a");
+        }
+        Pane last;
+        ASSERT_TRUE(t.wait_for([&](const Pane& p) { return !p.alternate && t.program_state() == 'T'; }, &last))
+            << last.text();
+        EXPECT_EQ(t.modes(), t.modes_at_start()) << "the shell has its terminal while the game is stopped";
+
+        // Resized while stopped: it comes back whole, at the size the terminal has now.
+        t.resize(242, 34);
+        t.type_line("fg");
+        ASSERT_TRUE(t.wait_for(
+            [&](const Pane& p) {
+                const auto frame = test::find_frame(p);
+                const auto screen = read_screen(p);
+                return frame && frame->cols == 240 && screen && test::same_screen(*screen, screens[0]);
+            },
+            &last))
+            << last.text();
+        t.keys("x");
+        ASSERT_TRUE(t.wait_for(shows_text));
+        t.keys("<esc>");
+        EXPECT_EQ(t.wait_for_exit(), 0);
+        EXPECT_TRUE(t.wait_for(signed_off));
+        expect_restored(t);
+    }
+}
+
+TEST(TerminalGame, HelpReaderStartsAndEndsWithEscape) {
+    TmuxTerminal t(42, 10);
+    t.start(SLIDEHLP_BINARY);
+    ASSERT_TRUE(plays_like_script(t, SLIDEHLP_BINARY, {"x", "<esc>"}));
+    EXPECT_EQ(t.wait_for_exit(), 0);
+    expect_restored(t);
+}
+
+TEST(TerminalGame, RefusedBeforeTheScreenIsTouched) {
+    const struct {
+        const char* variable;
+        const char* value;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"LC_ALL", "C", 1, "needs a UTF-8 locale"},
+        {"TERM", "no-such-terminal", 1, "terminfo has no entry for the terminal \"no-such-terminal\""},
+        {"TERM", "dumb", 1, "the terminal \"dumb\" cannot place the cursor"},
+        {"SLIDEPIX_PIXELS", "ascii", 2, "SLIDEPIX_PIXELS must be half, braille, quadrant or sextant"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        TmuxTerminal t(122, 18);
+        t.start(SLIDEPIX_BINARY, {{c.variable, c.value}});
+        EXPECT_EQ(t.wait_for_exit(), c.status);
+        Pane last;
+        EXPECT_TRUE(t.wait_for([&](const Pane& p) { return p.contains(c.message); }, &last)) << last.text();
+        expect_restored(t);
+    }
+}
+
+TEST(TerminalGame, TerminalDisplayNeedsATerminal) {
+    const auto run = test::run_game("", {.display = "terminal", .env = {{"LC_ALL", "C.UTF-8"}}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("standard input and output to be a terminal"), std::string::npos) << run.err;
+}
+
+}  // namespace
