@@ -116,3 +116,13 @@ std::int16_t is_solved() {
     }
     return 1;
 }
+
+std::int16_t holds_each_tile_once(const std::int16_t* entries, std::int16_t n) {
+    bool seen[40] = {};
+    if (n < 0 || n > 40) return 0;
+    for (int i = 0; i < n; ++i) {
+        if (entries[i] < 0 || entries[i] >= n || seen[entries[i]]) return 0;
+        seen[entries[i]] = true;
+    }
+    return 1;
+}

@@ -31,15 +31,11 @@ bool board_fits_layout() {
     if (game.blank_row < 0 || game.blank_row >= game.rows || game.blank_col < 0 || game.blank_col >= game.cols)
         return false;
     if (game.board[game.blank_row][game.blank_col] != 0) return false;
-    bool seen[40] = {};
-    for (int r = 0; r < game.rows; ++r) {
-        for (int c = 0; c < game.cols; ++c) {
-            const std::int16_t t = game.board[r][c];
-            if (t < 0 || t >= game.tile_count || seen[t]) return false;
-            seen[t] = true;
-        }
-    }
-    return true;
+    std::int16_t squares[40];
+    int n = 0;
+    for (int r = 0; r < game.rows; ++r)
+        for (int c = 0; c < game.cols; ++c) squares[n++] = game.board[r][c];
+    return holds_each_tile_once(squares, game.tile_count) == 1;
 }
 
 // Puts the picture in place: the file chosen, or the built-in one. 0 when the file fails.

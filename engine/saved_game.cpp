@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/services.hpp"
+#include "engine/board.hpp"
 #include "engine/file_chooser.hpp"
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
@@ -111,16 +112,6 @@ bool header_is_sound(const SaveHeader& h) {
            h.blank_style <= 3 && h.move_mode >= 0 && h.move_mode <= 1 && h.move_count >= 0;
 }
 
-// Each of 0 ... n - 1 exactly once.
-bool holds_each_tile_once(const std::int16_t* entries, int n) {
-    bool seen[40] = {};
-    for (int i = 0; i < n; ++i) {
-        if (entries[i] < 0 || entries[i] >= n || seen[entries[i]]) return false;
-        seen[entries[i]] = true;
-    }
-    return true;
-}
-
 // Reads a whole saved game; 0 when the file ends early or holds what the game never
 // writes. Nothing of the game state changes here.
 int read_save(std::FILE* file, SaveHeader& header, std::int16_t* entries) {
@@ -134,7 +125,7 @@ int read_save(std::FILE* file, SaveHeader& header, std::int16_t* entries) {
         if (std::fread(entry, 2, 1, file) != 1) return 0;
         entries[i] = get16(entry);
     }
-    return holds_each_tile_once(entries, n);
+    return holds_each_tile_once(entries, static_cast<std::int16_t>(n));
 }
 
 void take_over(const SaveHeader& header, const std::int16_t* entries, const char* file_name) {

@@ -4,15 +4,6 @@
 #include "host/machine.hpp"
 
 namespace host {
-namespace {
-
-void changed() {
-    Machine& m = machine();
-    if (m.frontend) m.frontend->screen_changed(m);
-}
-
-}  // namespace
-
 void port_out(std::uint16_t port, std::uint8_t value) {
     Machine& m = machine();
     if (port == lcd_instruction_port) {
@@ -32,7 +23,6 @@ void bios_set_mode(std::uint8_t mode) {
     } else {
         m.text.clear();
     }
-    changed();
 }
 
 std::uint8_t bios_get_mode() { return machine().mode; }
@@ -41,7 +31,6 @@ std::uint8_t bios_active_page() { return 0; }
 
 void bios_set_cursor(std::uint8_t /*page*/, std::uint8_t row, std::uint8_t column) {
     machine().text.set_cursor(row, column);
-    changed();
 }
 
 void bios_write_pixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour) {
@@ -60,13 +49,11 @@ void bios_write_pixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour) {
 void bios_teletype(std::uint8_t /*page*/, std::uint8_t byte) {
     Machine& m = machine();
     if (m.text.teletype(byte) && m.frontend) m.frontend->bell(m);
-    changed();
 }
 
 void bios_scroll_up(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
                     std::uint8_t bottom, std::uint8_t right) {
     machine().text.scroll_up(lines, attribute, top, left, bottom, right);
-    changed();
 }
 
 std::uint8_t* video_buffer() { return machine().video.data(); }

@@ -29,9 +29,7 @@ bool fill_dta() {
     if (m.dta) {
         std::memset(m.dta + 0x15, 0, 43 - 0x15);
         struct stat st {};
-        if (::stat(name.c_str(), &st) != 0) {
-            if (const auto host_name = resolve_dos_name(name)) ::stat(host_name->c_str(), &st);
-        }
+        if (const auto host_name = resolve_dos_name(name)) ::stat(host_name->c_str(), &st);
         const auto size = static_cast<std::uint32_t>(st.st_size);
         for (int i = 0; i < 4; ++i) m.dta[0x1A + i] = static_cast<std::uint8_t>(size >> (8 * i));
         std::memcpy(m.dta + 0x1E, name.c_str(), name.size() + 1);

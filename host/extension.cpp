@@ -27,7 +27,6 @@ void ext_screen_refresh() {
         for (int bit = 0; bit < 8; ++bit) r = static_cast<std::uint8_t>(r | (((b >> bit) & 1) << (7 - bit)));
         m.lcd.load(i, r);
     }
-    if (m.frontend) m.frontend->screen_changed(m);
 }
 
 void idle_pause() {

@@ -15,8 +15,6 @@ public:
     virtual void wait_for_key(Machine& machine) = 0;
     // One LCD data-register write, so that long runs of writes can be paced.
     virtual void lcd_written(Machine&) {}
-    // The screen changed outside the LCD's ports (a mode set, a refresh, text output).
-    virtual void screen_changed(Machine&) {}
     virtual void tone(Machine&, int /*note*/, int /*length*/) {}
     virtual void bell(Machine&) {}
     virtual void setting_changed(Machine&, std::uint16_t /*value*/) {}

@@ -77,8 +77,6 @@ void draw_menu(const MenuBox& box) {
         put(row, right, edge);
     }
     draw_edge(box, box.top + box.rows + 1, corner_bottom_left, corner_bottom_right, "");
-    Machine& m = machine();
-    if (m.frontend) m.frontend->screen_changed(m);
 }
 
 }  // namespace host

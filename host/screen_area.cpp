@@ -45,7 +45,6 @@ void ext_screen_area_restore(std::uint8_t left, std::uint8_t top, std::uint8_t r
             m.text.at(r, c).attr = *buffer++;
         }
     }
-    if (m.frontend) m.frontend->screen_changed(m);
 }
 
 }  // namespace host
