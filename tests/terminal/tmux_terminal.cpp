@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -54,17 +53,29 @@ std::string output_of(const std::vector<std::string>& args) {
     return text;
 }
 
+// The text of /proc/PID/stat, empty when the process is gone. A process can end between the open
+// and the read (ESRCH), so this reads with plain calls that report it instead of throwing.
+std::string proc_stat(int pid) {
+    std::string text;
+    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[1024];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
 // The process id of `pid`'s parent, the name of its program and its state, from /proc.
 bool process_info(int pid, int& parent, std::string& name, char* state_out = nullptr, bool* foreground = nullptr) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string stat = proc_stat(pid);
     const auto open = stat.find('('), close = stat.rfind(')');
     if (open == std::string::npos || close == std::string::npos) return false;
     name = stat.substr(open + 1, close - open - 1);
-    std::istringstream rest(stat.substr(close + 2));
+    std::istringstream rest(stat.substr(close + 1));
     char state;
     int group = 0, session = 0, tty = 0, terminal_group = 0;
     rest >> state >> parent >> group >> session >> tty >> terminal_group;
+    if (!rest) return false;
     if (state_out) *state_out = state;
     if (foreground) *foreground = group == terminal_group;
     return true;
