@@ -3,7 +3,6 @@
 
 #include <curses.h>
 
-#include <string>
 
 #include "host/cp437.hpp"
 #include "host/key_words.hpp"
@@ -43,25 +42,20 @@ std::optional<std::uint16_t> key_word_for_input(bool is_key_code, std::uint32_t 
     return key_word_for_char(*ch);
 }
 
-void add_cursor_key_variants() {
+void add_common_key_sequences() {
+    // What xterm sends in its normal and application cursor-key modes, and the VT220 and rxvt
+    // forms of Home and End, so a key still decodes when TERM names a slightly different terminal.
     static const struct {
-        const char* capability;
+        const char* sequence;
         int code;
-    } keys[] = {{"kcuu1", KEY_UP},    {"kcud1", KEY_DOWN}, {"kcub1", KEY_LEFT},
-                {"kcuf1", KEY_RIGHT}, {"khome", KEY_HOME}, {"kend", KEY_END}};
+    } keys[] = {{"\033[A", KEY_UP},    {"\033OA", KEY_UP},    {"\033[B", KEY_DOWN},  {"\033OB", KEY_DOWN},
+                {"\033[D", KEY_LEFT},  {"\033OD", KEY_LEFT},  {"\033[C", KEY_RIGHT}, {"\033OC", KEY_RIGHT},
+                {"\033[H", KEY_HOME},  {"\033OH", KEY_HOME},  {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME},
+                {"\033[F", KEY_END},   {"\033OF", KEY_END},   {"\033[4~", KEY_END},  {"\033[8~", KEY_END},
+                {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE}, {"\033OP", KEY_F(1)}, {"\033[11~", KEY_F(1)}};
+    // A sequence the terminal's own description already gives some key keeps that meaning.
     for (const auto& k : keys) {
-        const char* sequence = tigetstr(k.capability);
-        if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
-        std::string other = sequence;
-        if (other.size() != 3 || other[0] != '\033') continue;
-        if (other[1] == 'O') {
-            other[1] = '[';
-        } else if (other[1] == '[') {
-            other[1] = 'O';
-        } else {
-            continue;
-        }
-        if (key_defined(other.c_str()) == 0) define_key(other.c_str(), k.code);
+        if (key_defined(k.sequence) == 0) define_key(k.sequence, k.code);
     }
 }
 

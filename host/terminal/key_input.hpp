@@ -11,10 +11,10 @@ namespace host::terminal {
 // keys the palmtop does not have.
 std::optional<std::uint16_t> key_word_for_input(bool is_key_code, std::uint32_t value);
 
-// Teaches curses the other form of each cursor key's sequence (ESC [ A for ESC O A and
-// the other way round), so that the keys work whether or not the terminal honours
-// keypad transmit mode.
-void add_cursor_key_variants();
+// Teaches curses the sequences common terminals send for the cursor keys, Home, End,
+// PgUp, PgDn and F1 in either cursor-key mode, so that the keys work whether or not the
+// terminal honours keypad transmit mode or matches its terminfo entry exactly.
+void add_common_key_sequences();
 
 // Reads every key waiting at the terminal into `keys`, without waiting for more.
 void read_waiting_keys(std::deque<std::uint16_t>& keys);

@@ -65,7 +65,7 @@ TerminalFrontend::TerminalFrontend(const TerminalOptions& options)
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(escape_delay_ms);
-    add_cursor_key_variants();
+    add_common_key_sequences();
     update_size();
     resume_program();
 }

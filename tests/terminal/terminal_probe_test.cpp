@@ -73,6 +73,8 @@ TEST(TerminalProbe, KeysBecomeKeyWordsInBothCursorKeyModes) {
         {"code page 437", "é£", "", "0082 009C"},
         {"normal cursor keys", "", "\x1b[A\x1b[B\x1b[D\x1b[C1", "4800 5000 4B00 4D00 0231"},
         {"application cursor keys", "", "\x1bOA\x1bOB\x1bOD\x1bOC2", "4800 5000 4B00 4D00 0332"},
+        {"home and end, xterm", "", "\x1b[H\x1b[F\x1bOH\x1bOF3", "4700 4F00 4700 4F00 0433"},
+        {"home and end, VT220 and rxvt", "", "\x1b[1~\x1b[4~\x1b[7~\x1b[8~4", "4700 4F00 4700 4F00 0534"},
         {"delete and Ctrl-H", "", "\x7f\x08", "0E08 0E08"},
         {"escape alone", "", "\x1b", "0E08 0E08 011B"},
     };
