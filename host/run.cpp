@@ -65,7 +65,9 @@ int run(const char* program_name, int (*entry)(), bool needs_display) {
 
     if (kind == "none") {
         if (needs_display) {
-            std::fprintf(stderr, "%s: needs a terminal to show its pages (SLIDEPIX_DISPLAY=none)\n", program_name);
+            // Say why there is no display: the setting, or input or output that is not a terminal.
+            std::fprintf(stderr, "%s: needs a terminal to show its pages (%s)\n", program_name,
+                         display && *display ? "SLIDEPIX_DISPLAY=none" : "standard input or output is not a terminal");
             return 1;
         }
         return run_on(nullptr, entry, fixed_time);
