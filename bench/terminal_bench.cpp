@@ -144,7 +144,7 @@ struct Setup {
         host::machine().mode = host::mode_graphics;
     }
     ~Setup() {
-        frontend.close(host::machine());
+        frontend.close();
         host::reset_machine(nullptr);
     }
     void load(const std::vector<std::uint8_t>& picture) {

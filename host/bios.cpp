@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "host/machine.hpp"
+#include "host/pacing.hpp"
 
 namespace host {
 void port_out(std::uint16_t port, std::uint8_t value) {
@@ -10,7 +11,7 @@ void port_out(std::uint16_t port, std::uint8_t value) {
         m.lcd.write_instruction(value);
     } else if (port == lcd_data_port) {
         m.lcd.write_data_register(value);
-        if (m.frontend) m.frontend->lcd_written(m);
+        lcd_data_written(m);
     }
 }
 
@@ -48,7 +49,7 @@ void bios_write_pixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour) {
 
 void bios_teletype(std::uint8_t /*page*/, std::uint8_t byte) {
     Machine& m = machine();
-    if (m.text.teletype(byte) && m.frontend) m.frontend->bell(m);
+    if (m.text.teletype(byte) && m.frontend) m.frontend->bell();
 }
 
 void bios_scroll_up(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
@@ -58,6 +59,6 @@ void bios_scroll_up(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top
 
 std::uint8_t* video_buffer() { return machine().video.data(); }
 
-std::uint16_t bios_wait_key() { return machine().key_wait(); }
+std::uint16_t bios_wait_key() { return key_wait(machine()); }
 
 }  // namespace host

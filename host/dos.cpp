@@ -8,6 +8,7 @@
 
 #include "host/dos_files.hpp"
 #include "host/machine.hpp"
+#include "host/pacing.hpp"
 
 namespace host {
 namespace {
@@ -51,7 +52,7 @@ std::uint8_t dos_read_key() {
         m.pending_scan.reset();
         return scan;
     }
-    const std::uint16_t word = m.key_wait();
+    const std::uint16_t word = key_wait(m);
     const auto ch = static_cast<std::uint8_t>(word & 0xFF);
     if (ch == 0) m.pending_scan = static_cast<std::uint8_t>(word >> 8);
     return ch;
@@ -71,7 +72,7 @@ void dos_buffered_input(std::uint8_t* block) {
     int count = 0;
     m.line_input = true;
     for (;;) {
-        const std::uint16_t word = m.key_wait();
+        const std::uint16_t word = key_wait(m);
         const auto ch = static_cast<std::uint8_t>(word & 0xFF);
         if (ch == '\r') {
             console_out('\r');
@@ -91,7 +92,7 @@ void dos_buffered_input(std::uint8_t* block) {
         }
         if (ch < 0x20 || ch == 0x7F) continue;  // extended keys and other controls
         if (count >= room - 1) {
-            if (m.frontend) m.frontend->bell(m);
+            if (m.frontend) m.frontend->bell();
             continue;
         }
         block[2 + count++] = ch;

@@ -1,5 +1,6 @@
 // The BIOS extension of interrupt 61h.
 #include "host/machine.hpp"
+#include "host/pacing.hpp"
 
 namespace host {
 
@@ -10,12 +11,11 @@ std::uint16_t ext_setting_get() { return machine().setting; }
 void ext_setting_set(std::uint16_t value) {
     Machine& m = machine();
     m.setting = value;
-    if (m.frontend) m.frontend->setting_changed(m, value);
+    if (m.frontend) m.frontend->setting_changed(value);
 }
 
 void ext_play_tone(std::uint8_t note, std::uint16_t length) {
-    Machine& m = machine();
-    if (m.frontend) m.frontend->tone(m, note, length);
+    sound_tone(machine(), note, length);
 }
 
 // The LCD shows the video buffer: its bytes go to display memory, bit-reversed, as the
@@ -30,8 +30,7 @@ void ext_screen_refresh() {
 }
 
 void idle_pause() {
-    Machine& m = machine();
-    if (m.frontend) m.frontend->pause(m, 1000);
+    device_pause(machine(), std::chrono::milliseconds(1000));
 }
 
 }  // namespace host

@@ -1,30 +1,77 @@
 #pragma once
+// The one boundary between the virtual palmtop and what presents it. A front-end only
+// presents: it draws from a read-only machine, sounds the tones the core schedules, waits
+// for the player, and hands what the player does in through `Input`. Everything that
+// belongs to the device (the pace of LCD runs, the start-up pause, the length of a tone)
+// is the core's (host/pacing.hpp), once for every front-end.
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace host {
 
 struct Machine;
+using Clock = std::chrono::steady_clock;
 
-// What presents the machine to a person or a test and feeds it keys. The machine calls
-// it; it never reaches into the programs.
+// A note of the BIOS extension's tone service as the core schedules it: the device's
+// note number and length, and what they mean in sound.
+struct Tone {
+    int note;                            // 0-255
+    int length;                          // in units of 10 ms
+    double hertz;                        // 440 x 2^((note - 45) / 12)
+    std::chrono::milliseconds duration;  // length x 10 ms
+};
+
+// Where a front-end hands in what the player does: one call a key.
+class Input {
+public:
+    // Queues a BIOS key word (scan code x 256 + character) as if typed on the palmtop.
+    virtual void key(std::uint16_t word) = 0;
+
+protected:
+    ~Input() = default;
+};
+
 class Frontend {
 public:
     virtual ~Frontend() = default;
-    // A key wait: present the screen, then return once machine.keys holds a key. May end
-    // the program by throwing Termination.
-    virtual void wait_for_key(Machine& machine) = 0;
-    // One LCD data-register write, so that long runs of writes can be paced.
-    virtual void lcd_written(Machine&) {}
-    virtual void tone(Machine&, int /*note*/, int /*length*/) {}
-    virtual void bell(Machine&) {}
-    virtual void setting_changed(Machine&, std::uint16_t /*value*/) {}
-    virtual void pause(Machine&, int /*milliseconds*/) {}
-    // The program ended by itself with this status.
-    virtual void program_ended(Machine&, int /*status*/) {}
+
+    // Whether the core keeps the device's pace with this front-end: spreads long runs of
+    // LCD writes over frames, pauses at start-up and lets tones take their time. The
+    // script front-end never waits.
+    virtual bool paced() const { return true; }
+    // The program wants a new key: called once for each key wait, before it presents.
+    virtual void key_wait_begins(const Machine&) {}
+    // Shows the machine as it stands. False when it cannot be shown now (a terminal too
+    // small for it): the core then waits on `wait` and asks again, acting on no key
+    // meanwhile. The LCD's record of changed bytes (LcdController::changed) covers every
+    // write since the last present that gave true.
+    virtual bool present(const Machine& machine) = 0;
+    // Waits until the player does something, or until `deadline` when there is one,
+    // handing each key to `input`. May return early when the screen must be presented
+    // again (a resize). Ends the program by throwing Termination (a closed window, a
+    // signal, no more keys).
+    virtual void wait(Input& input, std::optional<Clock::time_point> deadline) = 0;
+    // Starts sounding a tone; the core waits out its duration.
+    virtual void tone(const Tone&) {}
+    // The console's bell (BEL, or a line input that is full).
+    virtual void bell() {}
+    // The BIOS extension's 1Fh setting was set.
+    virtual void setting_changed(std::uint16_t) {}
+    // The program ended by itself with this status; the machine as it left it.
+    virtual void program_ended(const Machine&, int /*status*/) {}
 };
 
-// Thrown to end the running program: by DOS terminate, or by a front-end that has no
-// more keys to give (by_itself false).
+// A front-end as its factory opens it: the front-end, or none and the exit status to end
+// with, the reason already written to standard error.
+struct FrontendStart {
+    std::unique_ptr<Frontend> frontend;
+    int status = 0;
+};
+
+// Thrown to end the running program: by DOS terminate, or by a front-end (by_itself
+// false) that has no more keys to give or whose player left.
 struct Termination {
     int status;
     bool by_itself;

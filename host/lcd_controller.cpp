@@ -2,6 +2,11 @@
 
 namespace host {
 
+void LcdController::clear() {
+    memory_.fill(0);
+    changed_.fill(~std::uint64_t{0});
+}
+
 void LcdController::write_data_register(std::uint8_t data) {
     ++data_writes_;
     const bool on_screen = cursor_ < memory_bytes;
@@ -13,14 +18,23 @@ void LcdController::write_data_register(std::uint8_t data) {
         cursor_ = static_cast<std::uint16_t>((cursor_ & 0x00FF) | (data << 8));
         break;
     case write_data:
-        if (on_screen) memory_[cursor_] = data;
+        if (on_screen) {
+            memory_[cursor_] = data;
+            mark(cursor_);
+        }
         ++cursor_;
         break;
     case clear_bit:
-        if (on_screen) memory_[cursor_] &= static_cast<std::uint8_t>(~(1u << (data & 7)));
+        if (on_screen) {
+            memory_[cursor_] &= static_cast<std::uint8_t>(~(1u << (data & 7)));
+            mark(cursor_);
+        }
         break;
     case set_bit:
-        if (on_screen) memory_[cursor_] |= static_cast<std::uint8_t>(1u << (data & 7));
+        if (on_screen) {
+            memory_[cursor_] |= static_cast<std::uint8_t>(1u << (data & 7));
+            mark(cursor_);
+        }
         break;
     default:
         break;  // instructions the palmtop never sends do nothing here

@@ -6,7 +6,8 @@ namespace host {
 
 // The LCD controller: five instructions of the HD61830 set on an instruction and a data
 // register, over 1920 bytes of display memory (30 bytes a pixel row, leftmost pixel in
-// bit 0).
+// bit 0). It records which bytes changed since the front-end last presented them, so that
+// a front-end redraws only what a run of writes touched.
 class LcdController {
 public:
     static constexpr int memory_bytes = 1920;
@@ -18,9 +19,13 @@ public:
 
     void write_instruction(std::uint8_t code) { instruction_ = code; }
     void write_data_register(std::uint8_t data);
-    void clear() { memory_.fill(0); }
+    void clear();
     // Display memory written by the BIOS itself, not through the ports.
-    void load(int address, std::uint8_t byte) { memory_[address] = byte; }
+    void load(int address, std::uint8_t byte) {
+        if (memory_[address] == byte) return;
+        memory_[address] = byte;
+        mark(address);
+    }
 
     bool pixel(int x, int y) const { return (memory_[y * 30 + x / 8] >> (x % 8)) & 1; }
     const std::array<std::uint8_t, memory_bytes>& memory() const { return memory_; }
@@ -28,8 +33,18 @@ public:
     // Data-register writes since the machine started.
     std::uint64_t data_writes() const { return data_writes_; }
 
+    // Bit (address % 64) of word (address / 64) is set when the byte at that address may
+    // have changed since forget_changes.
+    using ChangeBits = std::array<std::uint64_t, memory_bytes / 64>;
+    const ChangeBits& changed() const { return changed_; }
+    bool changed(int address) const { return (changed_[address >> 6] >> (address & 63)) & 1; }
+    void forget_changes() { changed_.fill(0); }
+
 private:
+    void mark(int address) { changed_[address >> 6] |= std::uint64_t{1} << (address & 63); }
+
     std::array<std::uint8_t, memory_bytes> memory_{};
+    ChangeBits changed_{};
     std::uint16_t cursor_ = 0;
     std::uint8_t instruction_ = 0;
     std::uint64_t data_writes_ = 0;

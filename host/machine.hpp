@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,16 @@
 
 namespace host {
 
-// The whole state of the virtual palmtop.
-struct Machine {
+// The device's pace as the core keeps it (host/pacing.cpp).
+struct Pace {
+    bool on = false;              // the front-end is paced
+    int writes = 0;               // LCD data writes since the last frame
+    Clock::time_point next_frame; // when the frame under way may be shown
+};
+
+// The whole state of the virtual palmtop. Front-ends see it read-only and hand keys in
+// through its Input.
+struct Machine : Input {
     LcdController lcd;
     std::array<std::uint8_t, 1920> video{};  // graphics video buffer, leftmost pixel in the top bit
     std::uint8_t mode = mode_text;
@@ -29,9 +38,12 @@ struct Machine {
     std::vector<std::string> found;          // the directory search under way
     std::size_t found_next = 0;
     Frontend* frontend = nullptr;
+    Pace pace;
+    // Called after every LCD data-register write, for tests that follow a run write by
+    // write; empty otherwise.
+    std::function<void(const Machine&)> data_write_probe;
 
-    // The next key word from the keyboard; a key wait for the front-end.
-    std::uint16_t key_wait();
+    void key(std::uint16_t word) override { keys.push_back(word); }
 };
 
 Machine& machine();

@@ -5,6 +5,7 @@
 #include "host/key_words.hpp"
 #include "host/machine.hpp"
 #include "host/menu_box.hpp"
+#include "host/pacing.hpp"
 
 namespace host {
 namespace {
@@ -58,7 +59,7 @@ std::int16_t ext_menu_select(std::uint8_t /*mode*/, std::uint8_t column, std::ui
     for (;;) {
         scroll_to_chosen(box);
         draw_menu(box);
-        const std::uint16_t word = machine().key_wait();
+        const std::uint16_t word = key_wait(machine());
         const auto ch = static_cast<std::uint8_t>(word & 0xFF);
         if (ch == 0x1B) return -1;
         if (box.items.empty()) continue;

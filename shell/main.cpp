@@ -1,5 +1,5 @@
 // slidepix: the sliding-tile picture puzzle, started on the virtual palmtop.
-#include "host/run.hpp"
+#include "host/launch/run.hpp"
 #include "shell/startup.hpp"
 
-int main() { return host::run("slidepix", slidepix_main, false); }
+int main() { return host::run("slidepix", slidepix_main, host::WithoutDisplay::run); }

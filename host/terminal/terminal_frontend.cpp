@@ -67,91 +67,46 @@ TerminalFrontend::TerminalFrontend(const TerminalOptions& options)
     set_escdelay(escape_delay_ms);
     add_common_key_sequences();
     update_size();
-    resume_program();
 }
 
-TerminalFrontend::~TerminalFrontend() {
-    if (!closed_) {
-        ended_by_itself_ = false;
-        close(machine());
-    }
-}
+TerminalFrontend::~TerminalFrontend() { close(); }
 
-void TerminalFrontend::close(const Machine& m) {
+void TerminalFrontend::close() {
     if (closed_) return;
     closed_ = true;
     leave_curses();
     delscreen(screen_);
     screen_ = nullptr;
     if (signals_) release_signals();
-    if (ended_by_itself_) {
-        const std::string lines = text_screen_lines(m);
-        std::fwrite(lines.data(), 1, lines.size(), out_);
-    }
+    std::fwrite(last_lines_.data(), 1, last_lines_.size(), out_);
     std::fflush(out_);
 }
 
-void TerminalFrontend::wait_for_key(Machine& m) {
-    for (;;) {
-        present(m);
-        read_waiting_keys(m.keys);
-        if (!m.keys.empty()) break;
-        wait_events(std::nullopt, true);
+bool TerminalFrontend::present(const Machine& m) {
+    answer_signals();
+    if (redraw_all_) {
+        clearok(curscr, TRUE);
+        painter_.forget();
+        redraw_all_ = false;
     }
-    resume_program();
+    const Layout layout = choose_layout(size_, m.mode == mode_graphics, forced_);
+    painter_.paint(m, layout, size_);
+    too_small_ = layout.view == View::too_small && signals_;  // without signals no resize is heard
+    return !too_small_;
 }
 
-void TerminalFrontend::tone(Machine& m, int /*note*/, int length) {
-    present(m);
-    beep();
-    wait_until(m, Clock::now() + std::chrono::milliseconds(10) * length);
-    resume_program();
+void TerminalFrontend::wait(Input& input, std::optional<Clock::time_point> deadline) {
+    if (wait_events(deadline, !too_small_) != Wake::input) return;
+    std::deque<std::uint16_t> keys;
+    read_waiting_keys(keys);
+    for (const std::uint16_t word : keys) input.key(word);
 }
 
-void TerminalFrontend::bell(Machine&) { beep(); }
+void TerminalFrontend::tone(const Tone&) { beep(); }
 
-void TerminalFrontend::pause(Machine& m, int milliseconds) {
-    present(m);
-    wait_until(m, Clock::now() + std::chrono::milliseconds(milliseconds));
-    resume_program();
-}
+void TerminalFrontend::bell() { beep(); }
 
-void TerminalFrontend::program_ended(Machine&, int) { ended_by_itself_ = true; }
-
-void TerminalFrontend::present(Machine& m) {
-    for (;;) {
-        answer_signals();
-        if (redraw_all_) {
-            clearok(curscr, TRUE);
-            painter_.forget();
-            redraw_all_ = false;
-        }
-        const Layout layout = choose_layout(size_, m.mode == mode_graphics, forced_);
-        painter_.paint(m, layout, size_);
-        if (layout.view != View::too_small || !signals_) return;  // without signals no resize is heard
-        wait_events(std::nullopt, false);                          // the keys wait in the terminal meanwhile
-    }
-}
-
-// A frame's worth of writes has gone to the LCD: wait until the device would have made
-// them, then show the result.
-void TerminalFrontend::paced_frame(Machine& m) {
-    writes_ = 0;
-    const auto now = Clock::now();
-    if (next_frame_ + 6 * frame_time < now) next_frame_ = now;  // far behind: no rush to catch up
-    wait_until(m, next_frame_);
-    present(m);
-    next_frame_ += frame_time;
-}
-
-void TerminalFrontend::wait_until(Machine& m, Clock::time_point deadline) {
-    while (wait_events(deadline, false) != Wake::deadline) present(m);
-}
-
-void TerminalFrontend::resume_program() {
-    writes_ = 0;
-    next_frame_ = Clock::now() + frame_time;
-}
+void TerminalFrontend::program_ended(const Machine& m, int) { last_lines_ = text_screen_lines(m); }
 
 TerminalFrontend::Wake TerminalFrontend::wait_events(std::optional<Clock::time_point> deadline, bool want_input) {
     for (;;) {
@@ -222,7 +177,9 @@ void TerminalFrontend::update_size() {
     size_ = {COLS, LINES};
 }
 
-TerminalStart open_terminal(const char* program_name) {
+bool terminal_runs_here() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+FrontendStart open_terminal(const char* program_name) {
     std::setlocale(LC_CTYPE, "");
     const char* charset = nl_langinfo(CODESET);
     if (std::strcmp(charset, "UTF-8") != 0) {
@@ -241,7 +198,7 @@ TerminalStart open_terminal(const char* program_name) {
             return {nullptr, 2};
         }
     }
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    if (!terminal_runs_here()) {
         std::fprintf(stderr, "%s: the terminal display needs standard input and output to be a terminal\n",
                      program_name);
         return {nullptr, 1};

@@ -2,6 +2,8 @@
 // what order, and how many data-register writes it takes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <array>
 #include <cstdint>
 #include <set>
@@ -128,34 +130,33 @@ TEST(LcdCopyPixel, SetsAndClearsOneBitOnly) {
 }
 
 // Records the pixel each set-bit write turns on, in order.
-class PixelRecorder : public QueueFrontend {
-public:
-    void lcd_written(host::Machine& m) override {
+struct PixelRecorder {
+    void operator()(const host::Machine& m) {
         const std::uint16_t at = m.lcd.cursor();
         if (at >= 1920) return;
         const std::uint8_t now = m.lcd.memory()[at];
-        const std::uint8_t fresh = static_cast<std::uint8_t>(now & ~shadow_[at]);
+        const std::uint8_t fresh = static_cast<std::uint8_t>(now & ~(*shadow)[at]);
         for (int bit = 0; bit < 8; ++bit)
-            if (fresh & (1 << bit)) pixels.push_back(at * 8 + bit);
-        shadow_[at] = now;
+            if (fresh & (1 << bit)) pixels->push_back(at * 8 + bit);
+        (*shadow)[at] = now;
     }
-    std::vector<int> pixels;
-
-private:
-    Image shadow_{};
+    std::vector<int>* pixels;
+    std::shared_ptr<Image> shadow = std::make_shared<Image>();
 };
 
 TEST(DissolveIn, EveryPixelOnceInTheRegistersOrderAndPixelZeroLast) {
-    PixelRecorder fe;
+    QueueFrontend fe;
     FreshMachine m(fe);
+    std::vector<int> pixels;
+    m->data_write_probe = PixelRecorder{&pixels};
     const Image dark = filled(0xFF);
     dissolve_in(dark.data());
-    ASSERT_EQ(fe.pixels.size(), 15360u);
-    EXPECT_EQ(std::set<int>(fe.pixels.begin(), fe.pixels.end()).size(), 15360u);
+    ASSERT_EQ(pixels.size(), 15360u);
+    EXPECT_EQ(std::set<int>(pixels.begin(), pixels.end()).size(), 15360u);
     EXPECT_EQ(lcd_writes(), 3u * 15360u) << "one address and one bit write for each pixel";
-    EXPECT_EQ(fe.pixels[0], 1) << "row 0, x 1";
-    EXPECT_EQ(fe.pixels[1], 56 * 240 + 128) << "1 shifted right, XOR 3500h";
-    EXPECT_EQ(fe.pixels.back(), 0);
+    EXPECT_EQ(pixels[0], 1) << "row 0, x 1";
+    EXPECT_EQ(pixels[1], 56 * 240 + 128) << "1 shifted right, XOR 3500h";
+    EXPECT_EQ(pixels.back(), 0);
     EXPECT_EQ(lcd_image(), dark);
 }
 
@@ -168,27 +169,23 @@ TEST(DissolveIn, LeavesExactlyTheImageOverAnyScreen) {
     EXPECT_EQ(lcd_image(), image);
 }
 
-// Takes a picture of display memory each time a run of bytes reaches its end.
-class StepRecorder : public QueueFrontend {
-public:
-    void lcd_written(host::Machine& m) override {
-        if (m.lcd.cursor() == 1920) steps.push_back(lcd_image());
-    }
-    std::vector<Image> steps;
-};
-
 TEST(RiseIn, SixtyFourStepsRisingFromTheBottom) {
-    StepRecorder fe;
+    QueueFrontend fe;
     FreshMachine m(fe);
+    // A picture of display memory each time a run of bytes reaches its end.
+    std::vector<Image> steps;
+    m->data_write_probe = [&steps](const host::Machine& machine) {
+        if (machine.lcd.cursor() == 1920) steps.push_back(lcd_image());
+    };
     const Image image = patterned();
     rise_in(image.data());
-    ASSERT_EQ(fe.steps.size(), 64u);
+    ASSERT_EQ(steps.size(), 64u);
     for (int n = 63; n >= 0; --n) {
         SCOPED_TRACE(testing::Message() << "step " << n);
         // The image's top 64 - n rows stand at rows n to 63; above them nothing yet.
         Image expected{};
         std::copy(image.begin(), image.begin() + (1920 - 30 * n), expected.begin() + 30 * n);
-        EXPECT_EQ(fe.steps[63 - n], expected);
+        EXPECT_EQ(steps[63 - n], expected);
     }
     EXPECT_EQ(lcd_image(), image);
     std::uint64_t pairs = 0;

@@ -47,11 +47,11 @@ std::string inverse(int r) {
 class RecordingFrontend : public QueueFrontend {
 public:
     using QueueFrontend::QueueFrontend;
-    void wait_for_key(host::Machine& m) override {
+    void key_wait_begins(const host::Machine& m) override {
         std::vector<std::string> rows;
         for (int r = 0; r < host::TextScreen::rows; ++r) rows.push_back(shown(r) + "|" + inverse(r));
         screens.push_back(rows);
-        QueueFrontend::wait_for_key(m);
+        QueueFrontend::key_wait_begins(m);
     }
     std::vector<std::vector<std::string>> screens;
 };

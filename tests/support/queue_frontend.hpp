@@ -1,6 +1,7 @@
 #pragma once
 // A front-end for tests that call the host in-process: keys from a list, one a key wait,
-// and a record of what the machine reported.
+// and a record of what the machine reported. It never waits; with its keys used up, the
+// next key wait ends the program as the script front-end does.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,13 +14,16 @@ namespace test {
 class QueueFrontend : public host::Frontend {
 public:
     explicit QueueFrontend(std::vector<std::uint16_t> keys = {}) : keys_(std::move(keys)) {}
-    void wait_for_key(host::Machine& m) override {
-        ++key_waits;
-        if (next_ < keys_.size()) m.keys.push_back(keys_[next_++]);
+    bool paced() const override { return false; }
+    void key_wait_begins(const host::Machine&) override { ++key_waits; }
+    bool present(const host::Machine&) override { return true; }
+    void wait(host::Input& input, std::optional<host::Clock::time_point>) override {
+        if (next_ == keys_.size()) throw host::Termination{2, false};
+        input.key(keys_[next_++]);
     }
-    void tone(host::Machine&, int note, int length) override { tones.push_back({note, length}); }
-    void bell(host::Machine&) override { ++bells; }
-    void setting_changed(host::Machine&, std::uint16_t value) override { settings.push_back(value); }
+    void tone(const host::Tone& tone) override { tones.push_back({tone.note, tone.length}); }
+    void bell() override { ++bells; }
+    void setting_changed(std::uint16_t value) override { settings.push_back(value); }
 
     int key_waits = 0;
     int bells = 0;

@@ -1,4 +1,4 @@
-#include "host/key_script.hpp"
+#include "host/script/key_script.hpp"
 
 #include <array>
 #include <cstdio>
@@ -10,10 +10,11 @@
 namespace host {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::uint16_t>, 11> named_keys = {{
+constexpr std::array<std::pair<std::string_view, std::uint16_t>, 15> named_keys = {{
     {"up", key::up}, {"down", key::down}, {"left", key::left}, {"right", key::right},
     {"f1", key::f1}, {"esc", key::escape}, {"enter", key::enter}, {"tab", key::tab},
-    {"s-tab", key::shift_tab}, {"bs", key::backspace}, {"lt", 0x333C},
+    {"s-tab", key::shift_tab}, {"bs", key::backspace}, {"home", key::home}, {"end", key::end},
+    {"pgup", key::page_up}, {"pgdn", key::page_down}, {"lt", 0x333C},
 }};
 
 bool parse_word(std::string_view name, std::uint16_t& word) {

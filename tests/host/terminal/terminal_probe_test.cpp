@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "tests/terminal/pane_reading.hpp"
-#include "tests/terminal/playing.hpp"
-#include "tests/terminal/tmux_terminal.hpp"
+#include "tests/host/terminal/pane_reading.hpp"
+#include "tests/host/terminal/playing.hpp"
+#include "tests/host/terminal/tmux_terminal.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/terminal/tmux_terminal.hpp"
+#include "tests/host/terminal/tmux_terminal.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

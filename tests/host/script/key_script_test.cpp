@@ -1,7 +1,7 @@
 // Key scripts of the script front-end.
 #include <gtest/gtest.h>
 
-#include "host/key_script.hpp"
+#include "host/script/key_script.hpp"
 #include "host/key_words.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -19,6 +19,7 @@ TEST(KeyScript, CharactersAndNamedKeysBecomeKeyWords) {
         {"#?", {0x0423, 0x353F}},
         {"<up><down><left><right>", {0x4800, 0x5000, 0x4B00, 0x4D00}},
         {"<f1><esc><enter><tab><s-tab><bs><lt>", {0x3B00, 0x011B, 0x1C0D, 0x0F09, 0x0F00, 0x0E08, 0x333C}},
+        {"<home><end><pgup><pgdn>", {0x4700, 0x4F00, 0x4900, 0x5100}},
         {"<word:4700><word:2e03>", {0x4700, 0x2E03}},
         {">", {0x343E}},
         {"\xC3\xA9", {0x0082}},  // é is code page 437's 82h

@@ -14,7 +14,7 @@
 
 #include "host/machine.hpp"
 #include "host/platform.hpp"
-#include "host/run.hpp"
+#include "host/launch/run.hpp"
 
 namespace {
 
@@ -96,4 +96,4 @@ int probe_main() {
 
 }  // namespace
 
-int main() { return host::run("terminal_probe", probe_main, true); }
+int main() { return host::run("terminal_probe", probe_main, host::WithoutDisplay::refuse); }

@@ -1,6 +1,6 @@
-#include "tests/terminal/playing.hpp"
+#include "tests/host/terminal/playing.hpp"
 
-#include "tests/terminal/pane_reading.hpp"
+#include "tests/host/terminal/pane_reading.hpp"
 
 namespace test {
 

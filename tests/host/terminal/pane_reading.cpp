@@ -1,4 +1,4 @@
-#include "tests/terminal/pane_reading.hpp"
+#include "tests/host/terminal/pane_reading.hpp"
 
 #include "host/cp437.hpp"
 

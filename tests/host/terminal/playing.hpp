@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/run_program.hpp"
-#include "tests/terminal/tmux_terminal.hpp"
+#include "tests/host/terminal/tmux_terminal.hpp"
 
 namespace test {
 

@@ -7,7 +7,7 @@
 
 #include "host/terminal/pixel_glyphs.hpp"
 #include "tests/support/run_program.hpp"
-#include "tests/terminal/tmux_terminal.hpp"
+#include "tests/host/terminal/tmux_terminal.hpp"
 
 namespace test {
 

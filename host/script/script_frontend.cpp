@@ -1,11 +1,32 @@
-#include "host/script_frontend.hpp"
+#include "host/script/script_frontend.hpp"
 
 #include <utility>
 
 #include "host/cp437.hpp"
 #include "host/machine.hpp"
+#include "host/script/key_script.hpp"
 
 namespace host {
+namespace {
+
+std::string read_all(std::FILE* in) {
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+    return text;
+}
+
+}  // namespace
+
+FrontendStart open_script(const char* program_name) {
+    const KeyScript script = parse_key_script(read_all(stdin));
+    if (!script.error.empty()) {
+        std::fprintf(stderr, "%s: key script: %s\n", program_name, script.error.c_str());
+        return {nullptr, 2};
+    }
+    return {std::make_unique<ScriptFrontend>(script.keys, stdout), 0};
+}
 
 ScriptFrontend::ScriptFrontend(std::vector<std::uint16_t> keys, std::FILE* trace)
     : keys_(std::move(keys)), trace_(trace) {}
@@ -50,21 +71,23 @@ void ScriptFrontend::screen_block(const Machine& m) {
     std::fwrite(text.data(), 1, text.size(), trace_);
 }
 
-void ScriptFrontend::wait_for_key(Machine& m) {
-    screen_block(m);
+void ScriptFrontend::key_wait_begins(const Machine& m) { screen_block(m); }
+
+void ScriptFrontend::wait(Input& input, std::optional<Clock::time_point> deadline) {
+    if (deadline) return;  // never asked for: this front-end is not paced
     if (next_key_ == keys_.size()) {
         std::fputs("end-of-input\n", trace_);
         std::fflush(trace_);
         throw Termination{2, false};
     }
-    m.keys.push_back(keys_[next_key_++]);
+    input.key(keys_[next_key_++]);
 }
 
-void ScriptFrontend::tone(Machine&, int note, int length) { std::fprintf(trace_, "tone %d %d\n", note, length); }
+void ScriptFrontend::tone(const Tone& tone) { std::fprintf(trace_, "tone %d %d\n", tone.note, tone.length); }
 
-void ScriptFrontend::setting_changed(Machine&, std::uint16_t value) { std::fprintf(trace_, "setting %u\n", value); }
+void ScriptFrontend::setting_changed(std::uint16_t value) { std::fprintf(trace_, "setting %u\n", value); }
 
-void ScriptFrontend::program_ended(Machine& m, int status) {
+void ScriptFrontend::program_ended(const Machine& m, int status) {
     screen_block(m);
     std::fprintf(trace_, "exit %d\n", status);
     std::fflush(trace_);

@@ -1,0 +1,16 @@
+#include "host/launch/frontend_table.hpp"
+
+#include "host/script/script_frontend.hpp"
+#include "host/terminal/terminal_frontend.hpp"
+
+namespace host {
+
+std::span<const FrontendEntry> frontend_table() {
+    static constexpr FrontendEntry table[] = {
+        {"terminal", terminal::terminal_runs_here, terminal::open_terminal},
+        {"script", nullptr, open_script},
+    };
+    return table;
+}
+
+}  // namespace host

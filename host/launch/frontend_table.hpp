@@ -1,0 +1,18 @@
+#pragma once
+// The front-ends a program can run on, in the order the automatic choice tries them.
+#include <span>
+#include <string_view>
+
+#include "host/frontend.hpp"
+
+namespace host {
+
+struct FrontendEntry {
+    std::string_view name;                    // as SLIDEPIX_DISPLAY names it
+    bool (*runs_here)();                      // may it be chosen unasked? null: only by name
+    FrontendStart (*open)(const char* program_name);
+};
+
+std::span<const FrontendEntry> frontend_table();
+
+}  // namespace host

@@ -1,0 +1,86 @@
+#include "host/launch/run.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "host/launch/frontend_table.hpp"
+#include "host/machine.hpp"
+
+namespace host {
+namespace {
+
+bool read_fixed_time(const char* program_name, std::optional<std::uint32_t>& out) {
+    const char* value = std::getenv("SLIDEPIX_TIME");
+    if (!value || !*value) return true;
+    char* end = nullptr;
+    const unsigned long long seconds = std::strtoull(value, &end, 10);
+    if (*end != '\0' || *value == '-') {
+        std::fprintf(stderr, "%s: SLIDEPIX_TIME must be a number of seconds, not \"%s\"\n", program_name, value);
+        return false;
+    }
+    out = static_cast<std::uint32_t>(seconds);
+    return true;
+}
+
+int run_on(Frontend* frontend, int (*entry)(), std::optional<std::uint32_t> fixed_time) {
+    reset_machine(frontend);
+    machine().fixed_time = fixed_time;
+    int status = 0;
+    bool by_itself = true;
+    try {
+        status = entry();
+    } catch (const Termination& t) {
+        status = t.status;
+        by_itself = t.by_itself;
+    }
+    std::fflush(stdout);
+    if (frontend && by_itself) frontend->program_ended(machine(), status);
+    return status;
+}
+
+// The front-end SLIDEPIX_DISPLAY names, or the first that runs here when it is unset;
+// none for "none" or when nothing runs here.
+const FrontendEntry* chosen_frontend(const std::string& kind) {
+    for (const FrontendEntry& entry : frontend_table()) {
+        if (kind.empty() ? entry.runs_here && entry.runs_here() : kind == entry.name) return &entry;
+    }
+    return nullptr;
+}
+
+std::string frontend_names() {
+    std::string names;
+    for (const FrontendEntry& entry : frontend_table()) names += std::string(entry.name) + ", ";
+    return names + "none";
+}
+
+}  // namespace
+
+int run(const char* program_name, int (*entry)(), WithoutDisplay without_display) {
+    std::optional<std::uint32_t> fixed_time;
+    if (!read_fixed_time(program_name, fixed_time)) return 2;
+
+    const char* display = std::getenv("SLIDEPIX_DISPLAY");
+    const std::string kind = display ? display : "";
+    const FrontendEntry* chosen = kind == "none" ? nullptr : chosen_frontend(kind);
+    if (!chosen && !kind.empty() && kind != "none") {
+        std::fprintf(stderr, "%s: SLIDEPIX_DISPLAY must be one of %s, not \"%s\"\n", program_name,
+                     frontend_names().c_str(), kind.c_str());
+        return 2;
+    }
+    if (!chosen) {
+        if (without_display == WithoutDisplay::refuse) {
+            // Say why there is no display: the setting, or nothing here to show it on.
+            std::fprintf(stderr, "%s: needs a terminal to show its pages (%s)\n", program_name,
+                         kind.empty() ? "standard input or output is not a terminal" : "SLIDEPIX_DISPLAY=none");
+            return 1;
+        }
+        return run_on(nullptr, entry, fixed_time);
+    }
+    FrontendStart start = chosen->open(program_name);
+    if (!start.frontend) return start.status;
+    return run_on(start.frontend.get(), entry, fixed_time);
+}
+
+}  // namespace host

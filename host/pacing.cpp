@@ -1,0 +1,78 @@
+#include "host/pacing.hpp"
+
+#include <cmath>
+
+#include "host/machine.hpp"
+
+namespace host {
+namespace {
+
+// Presents until the front-end can show the machine; the changes it showed are done.
+void present(Machine& m) {
+    while (!m.frontend->present(m)) m.frontend->wait(m, std::nullopt);
+    m.lcd.forget_changes();
+}
+
+// Waits until the deadline, presenting again whenever the front-end woke early for it
+// (a resize, a key).
+void wait_until(Machine& m, Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        m.frontend->wait(m, deadline);
+        if (Clock::now() < deadline) present(m);
+    }
+}
+
+// The program goes on after a wait: what it writes from now on starts a new frame.
+void resume(Machine& m) {
+    m.pace.writes = 0;
+    m.pace.next_frame = Clock::now() + frame_time;
+}
+
+}  // namespace
+
+std::uint16_t key_wait(Machine& m) {
+    if (!m.frontend) throw Termination{2, false};
+    m.frontend->key_wait_begins(m);
+    for (;;) {
+        present(m);
+        if (!m.keys.empty()) break;
+        m.frontend->wait(m, std::nullopt);
+    }
+    resume(m);
+    const std::uint16_t word = m.keys.front();
+    m.keys.pop_front();
+    return word;
+}
+
+void lcd_data_written(Machine& m) {
+    if (m.data_write_probe) m.data_write_probe(m);
+    if (!m.pace.on || ++m.pace.writes < writes_per_frame) return;
+    m.pace.writes = 0;
+    const auto now = Clock::now();
+    if (m.pace.next_frame + 6 * frame_time < now) m.pace.next_frame = now;  // far behind: no rush to catch up
+    wait_until(m, m.pace.next_frame);
+    present(m);
+    m.pace.next_frame += frame_time;
+}
+
+void sound_tone(Machine& m, int note, int length) {
+    if (!m.frontend) return;
+    const Tone tone{note, length, 440.0 * std::exp2((note - 45) / 12.0), std::chrono::milliseconds(10 * length)};
+    if (!m.pace.on) {
+        m.frontend->tone(tone);
+        return;
+    }
+    present(m);
+    m.frontend->tone(tone);
+    wait_until(m, Clock::now() + tone.duration);
+    resume(m);
+}
+
+void device_pause(Machine& m, std::chrono::milliseconds time) {
+    if (!m.pace.on) return;
+    present(m);
+    wait_until(m, Clock::now() + time);
+    resume(m);
+}
+
+}  // namespace host

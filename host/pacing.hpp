@@ -1,0 +1,30 @@
+#pragma once
+// What belongs to the device, kept once for every front-end: a key wait presents the
+// screen and waits for the player; long runs of LCD writes take about as long as on the
+// palmtop (a fixed cost a data-register write, shown at up to 60 frames a second); the
+// start-up pause and each tone last their time. With an unpaced front-end (the script) or
+// none, nothing waits.
+#include <chrono>
+#include <cstdint>
+
+namespace host {
+
+struct Machine;
+
+constexpr auto lcd_write_cost = std::chrono::microseconds(20);
+constexpr auto frame_time = std::chrono::microseconds(1'000'000 / 60);
+constexpr int writes_per_frame = static_cast<int>(frame_time / lcd_write_cost);
+
+// The next key word from the keyboard. Presents the screen first, and waits while the
+// front-end cannot show it. Throws Termination{2} when there is no front-end to ask.
+std::uint16_t key_wait(Machine& machine);
+// Counts one LCD data-register write; after a frame's worth, waits until the device
+// would have made them and presents the result.
+void lcd_data_written(Machine& machine);
+// Sounds a note of the tone service (note 45 is 440 Hz, a length unit 10 ms) and waits
+// until it has sounded.
+void sound_tone(Machine& machine, int note, int length);
+// Presents the screen and waits this long: the stand-in for an empty counting loop.
+void device_pause(Machine& machine, std::chrono::milliseconds time);
+
+}  // namespace host
