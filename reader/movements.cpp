@@ -58,7 +58,11 @@ void next_marker() {
         }
         if (byte == line_feed) ++n;
     }
-    show_page(view_top, view_top_line);  // no later title: the same page again
+    // The page from the title found, or with no later title the page on screen again.
+    // After a search view_top stands just behind the match, inside a line: that page
+    // begins at the line's start.
+    const LinePlace page = back_lines(view_top, view_top_line, 1);
+    show_page(page.position, page.line);
 }
 
 void previous_marker() {

@@ -17,11 +17,14 @@ static_assert(sizeof find_prompt == 5 + 15 + 14 + 2);
 // Bit 5 cleared: letters match in either case.
 constexpr std::uint8_t folded(std::uint8_t byte) { return byte & 0xDF; }
 
-// A byte after the first of a candidate. The end byte matches nothing, and neither does
-// a line end (with bit 5 cleared, "*" would match LF): a match stays on one line, so
-// that its line count is the count at its first byte.
+constexpr std::uint8_t carriage_return = 0x0D;
+
+// A document byte against a character of the search text. The end byte matches nothing,
+// and neither does a line end: with bit 5 cleared "-" would match CR and "*" LF. So a
+// match stays within one line's text, its line count is the count at its first byte,
+// and the position after it is never a line feed.
 bool matches(std::uint8_t byte, std::uint8_t ch) {
-    return byte != end_byte && byte != line_feed && folded(byte) == folded(ch);
+    return byte != end_byte && byte != line_feed && byte != carriage_return && folded(byte) == folded(ch);
 }
 
 }  // namespace
@@ -50,7 +53,7 @@ void search_forward() {
             ++n;
             continue;
         }
-        if (folded(byte) != folded(text[0])) continue;
+        if (!matches(byte, text[0])) continue;
         match_resume = p;
         std::uint8_t matched = 1;
         while (matched < length && matches(doc_byte(p), text[matched])) {

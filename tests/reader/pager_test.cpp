@@ -161,6 +161,8 @@ TEST(Find, SearchesBelowThePageWithoutRegardToCase) {
         {repeat("<tab>", 7) + "fslidepix<enter>", 165, 171},
         {repeat("<down>", 25) + "fthe<enter>", 176, 180},
         {"f-*<enter>", 1, 7},                // a match never runs over a line end
+        {"f-<enter>", 9, 15},                // nor takes one for a "-": the first dash is on line 9
+        {"fclosing<enter><tab>", 165, 171},  // no later title: the page on screen, from its start
         {"f<enter>", 1, 7},                  // nothing typed: nothing searched
         {"n", 1, 7},                         // no text yet
         {"<down>fcla<esc>", 8, 14},          // Escape takes the typed text back
