@@ -1,0 +1,151 @@
+// A soak of the help reader: random keys (paging, the jumps, Find with random texts, Find
+// next, the key help) run in-process with fixed seeds. At every key wait the reader's
+// positions and line counts must agree with the document, the page on screen must be
+// seven consecutive lines of it, and the status line must show the count.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/key_words.hpp"
+#include "host/machine.hpp"
+#include "reader/document.hpp"
+#include "reader/pager.hpp"
+#include "reader/reader.hpp"
+#include "tests/reader/document_lines.hpp"
+
+namespace {
+
+std::vector<std::uint16_t> key_pool() {
+    using namespace host::key;
+    std::vector<std::uint16_t> pool;
+    auto add = [&pool](std::uint16_t word, int weight) { pool.insert(pool.end(), weight, word); };
+    for (std::uint16_t key : {up, down, tab, shift_tab}) add(key, 6);
+    for (std::uint16_t key : {left, right, enter, backspace, home, page_down, f1}) add(key, 2);
+    add(escape, 1);
+    // Find, Find next, the key help, and letters to type into the prompt.
+    for (char c : std::string("ffnN?")) add(host::key_word_for_char(static_cast<std::uint8_t>(c)), 4);
+    for (char c : std::string("theaionsrTHE .-*#x")) add(host::key_word_for_char(static_cast<std::uint8_t>(c)), 1);
+    return pool;
+}
+
+std::string screen_row(int r) {
+    std::string out;
+    for (int c = 0; c < host::TextScreen::cols; ++c) out += static_cast<char>(host::machine().text.at(r, c).ch);
+    return out;
+}
+
+// Line `n` (from 1) of the document as a screen row shows it; past the end, blank.
+std::string document_row(int n) {
+    static const auto lines = test::document_lines();
+    std::string row = n >= 1 && n <= static_cast<int>(lines.size()) ? lines[n - 1] : "";
+    row.resize(40, ' ');
+    return row;
+}
+
+bool shows_page_from(int top) {
+    for (int r = 0; r < 7; ++r) {
+        if (screen_row(r) != document_row(top + r)) return false;
+    }
+    return true;
+}
+
+int line_feeds_before(std::uint16_t p) {
+    int n = 0;
+    for (std::uint16_t at = doc_start; at < p && at < help_document_size; ++at) n += help_document[at] == line_feed;
+    return n;
+}
+
+// What is wrong at this key wait; "" when nothing. Each screen seen goes into `reached`.
+std::string fault_at_key_wait(std::set<std::string>& reached) {
+    const host::Machine& m = host::machine();
+    if (view_top < doc_start || view_top > help_document_size || view_stop > help_document_size)
+        return "a position outside the document";
+    if (view_top_line != line_feeds_before(view_top)) return "view_top_line is not view_top's line count";
+    if (view_stop_line != line_feeds_before(view_stop)) return "view_stop_line is not view_stop's line count";
+    if (doc_end != doc_end_unknown && doc_end != help_document_size) return "the end is known at the wrong place";
+    if (m.line_input) {
+        reached.insert("find prompt");
+        return "";
+    }
+    char status[41];
+    std::snprintf(status, sizeof status, "TXV Reader 1.1              Line: %05d ", view_stop_line);
+    if (screen_row(7) != status) return "the status line reads \"" + screen_row(7) + "\"";
+    if (screen_row(0).starts_with("TXV Reader 1.1 ")) {
+        reached.insert("key help");
+        return "";
+    }
+    // A page of seven full lines ends at the status line's count; a page that reached the
+    // end byte ends with the closing line.
+    const int bottom = view_stop_line;
+    if (shows_page_from(bottom - 6)) {
+        reached.insert(bottom == 7 ? "first page" : "a page");
+        return "";
+    }
+    if (view_stop == doc_end) {
+        for (int top = bottom - 6; top <= bottom + 1; ++top) {
+            if (shows_page_from(top)) {
+                reached.insert("the page with the closing line");
+                return "";
+            }
+        }
+    }
+    return "rows 0-6 are not the page that ends at line " + std::to_string(bottom);
+}
+
+class SoakFrontend : public host::Frontend {
+public:
+    SoakFrontend(std::uint32_t seed, long keys) : random_(seed), keys_left_(keys) {}
+    bool paced() const override { return false; }
+    bool present(const host::Machine&) override { return true; }
+    void key_wait_begins(const host::Machine&) override {
+        if (fault.empty()) fault = fault_at_key_wait(reached);
+        if (!fault.empty()) throw host::Termination{99, false};
+        ++key_waits;
+    }
+    void wait(host::Input& input, std::optional<host::Clock::time_point>) override {
+        if (keys_left_-- <= 0) throw host::Termination{2, false};
+        const std::uint16_t word = pool_[random_() % pool_.size()];
+        recent_ += std::to_string(word) + " ";
+        if (recent_.size() > 200) recent_.erase(0, recent_.size() - 200);
+        input.key(word);
+    }
+    bool keys_left() const { return keys_left_ > 0; }
+
+    std::string fault, recent_;
+    long key_waits = 0;
+    std::set<std::string> reached;
+
+private:
+    std::mt19937 random_;
+    long keys_left_;
+    const std::vector<std::uint16_t> pool_ = key_pool();
+};
+
+TEST(ReaderSoak, RandomKeysKeepPositionsCountsAndPageInStep) {
+    long keys = 0, runs = 0;
+    std::set<std::string> reached;
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SoakFrontend fe(seed, 250000);
+        while (fe.keys_left() && fe.fault.empty()) {
+            host::reset_machine(&fe);
+            try {
+                slidehlp_main();
+            } catch (const host::Termination&) {
+            }
+            ++runs;
+        }
+        host::reset_machine(nullptr);
+        keys += fe.key_waits;
+        reached.insert(fe.reached.begin(), fe.reached.end());
+        EXPECT_EQ(fe.fault, "") << "seed " << seed << ", after the key words " << fe.recent_;
+    }
+    for (const char* screen : {"first page", "a page", "the page with the closing line", "key help", "find prompt"})
+        EXPECT_TRUE(reached.count(screen)) << "the soak never reached: " << screen;
+    std::printf("soak: %ld keys over %ld runs of the reader\n", keys, runs);
+}
+
+}  // namespace

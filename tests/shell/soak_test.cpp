@@ -1,0 +1,219 @@
+// A soak of the whole game: random keys through every screen (the title, the panel and
+// its menus, the picture and saved-game lists, play in every tile count, the save dialog,
+// help, view, the win), run in-process with fixed seeds. At every key wait the state and
+// the screen are checked: the setting is 0 while the game runs; during play the board
+// holds each tile once with the blank where the state says, the count stays in range, and
+// the LCD shows the board (or one of the play loop's overlays).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/images.hpp"
+#include "engine/game_state.hpp"
+#include "engine/option_fields.hpp"
+#include "engine/play_keys.hpp"
+#include "engine/tile_images.hpp"
+#include "host/key_words.hpp"
+#include "host/machine.hpp"
+#include "shell/startup.hpp"
+#include "tests/support/in_directory.hpp"
+
+namespace {
+
+using Image = std::array<std::uint8_t, 1920>;
+
+// Keys weighted towards what reaches every screen: the panel's letters and Enter, the
+// play loop's commands, arrows most of all. Escape is rare, as it leaves the game.
+std::vector<std::uint16_t> key_pool() {
+    using namespace host::key;
+    std::vector<std::uint16_t> pool;
+    auto add = [&pool](std::uint16_t word, int weight) { pool.insert(pool.end(), weight, word); };
+    for (std::uint16_t arrow : {up, down, left, right}) add(arrow, 12);
+    add(enter, 8);
+    add(escape, 2);
+    for (std::uint16_t other : {home, end, page_up, page_down, f1, tab, shift_tab, backspace}) add(other, 1);
+    for (char c : std::string("PTBMLGcmrvkswbgq?#xCS1ZN ")) add(host::key_word_for_char(static_cast<std::uint8_t>(c)), 2);
+    return pool;
+}
+
+// The LCD in picture order: leftmost pixel in the top bit.
+Image shown_lcd() {
+    Image out{};
+    const auto& memory = host::machine().lcd.memory();
+    for (int i = 0; i < 1920; ++i) {
+        std::uint8_t r = 0;
+        for (int bit = 0; bit < 8; ++bit) r = static_cast<std::uint8_t>(r | (((memory[i] >> bit) & 1) << (7 - bit)));
+        out[i] = r;
+    }
+    return out;
+}
+
+// The board as draw_board leaves it: each square's tile image at its place.
+Image drawn_board() {
+    Image out{};
+    for (int r = 0; r < game.rows; ++r) {
+        for (int c = 0; c < game.cols; ++c) {
+            const std::uint8_t* tile = tile_images[game.board[r][c]];
+            for (int y = 0; y < game.tile_height; ++y) {
+                const int at = (r * game.tile_height + y) * 30 + c * game.tile_width;
+                std::memcpy(out.data() + at, tile + y * game.tile_width, game.tile_width);
+            }
+        }
+    }
+    return out;
+}
+
+// `screen` with the move-count box's corner (21 rows of 6 bytes) taken from `over`.
+Image with_count_box(Image screen, const Image& over) {
+    for (int y = 0; y < 21; ++y) std::memcpy(screen.data() + y * 30, over.data() + y * 30, 6);
+    return screen;
+}
+
+// What is wrong with the state or the screen at this key wait; "" when nothing. Each
+// screen it sees is added to `reached`.
+std::string fault_at_key_wait(std::set<std::string>& reached) {
+    const host::Machine& m = host::machine();
+    if (m.setting != 0) return "the 1Fh setting is " + std::to_string(m.setting) + " while the game runs";
+    if (playing != 1) return "";
+    const TileLayout& layout = tile_layouts[game.tiles_option];
+    if (game.tile_count != layout.tile_count || game.rows != layout.rows || game.cols != layout.cols)
+        return "the layout in force is not the one of tiles_option";
+    std::vector<int> seen(game.tile_count, 0);
+    for (int r = 0; r < game.rows; ++r) {
+        for (int c = 0; c < game.cols; ++c) {
+            const int t = game.board[r][c];
+            if (t < 0 || t >= game.tile_count || seen[t]++) return "the board does not hold each tile once";
+        }
+    }
+    if (game.blank_row < 0 || game.blank_row >= game.rows || game.blank_col < 0 || game.blank_col >= game.cols ||
+        game.board[game.blank_row][game.blank_col] != 0)
+        return "the blank is not where the state says";
+    if (game.move_count < 0) return "the move count is negative";
+    reached.insert("play " + std::to_string(game.tile_count) + " tiles");
+    if (game.custom_picture == 1) reached.insert("play a picture file");
+    if (game.resume_game == 1) reached.insert("play a saved game");
+    if (m.mode != host::mode_graphics) {
+        reached.insert("save dialog");
+        return "";
+    }
+    const Image lcd = shown_lcd();
+    const Image board = drawn_board();
+    Image whole;
+    std::memcpy(whole.data(), picture, whole.size());
+    Image help;
+    std::memcpy(help.data(), help_image, help.size());
+    const struct {
+        const Image& image;
+        const char* name;
+    } allowed[] = {{board, "board"}, {whole, "whole picture"}, {help, "help"}};
+    for (const auto& a : allowed) {
+        if (lcd == a.image) reached.insert(a.name);
+        else if (with_count_box(a.image, lcd) == lcd) reached.insert(std::string("move count over the ") + a.name);
+        else continue;
+        return "";
+    }
+    return "the LCD shows neither the board nor an overlay of the play loop";
+}
+
+class SoakFrontend : public host::Frontend {
+public:
+    SoakFrontend(std::uint32_t seed, long keys) : random_(seed), keys_left_(keys) {}
+    bool paced() const override { return false; }
+    bool present(const host::Machine&) override { return true; }
+    void key_wait_begins(const host::Machine&) override {
+        if (fault.empty()) fault = fault_at_key_wait(reached);
+        if (!fault.empty()) throw host::Termination{99, false};
+        ++key_waits;
+    }
+    void tone(const host::Tone&) override { reached.insert("win tune"); }
+    void wait(host::Input& input, std::optional<host::Clock::time_point>) override {
+        if (keys_left_-- <= 0) throw host::Termination{2, false};
+        const std::uint16_t word = pool_[random_() % pool_.size()];
+        recent_.push_back(word);
+        if (recent_.size() > 24) recent_.erase(recent_.begin());
+        input.key(word);
+    }
+    bool keys_left() const { return keys_left_ > 0; }
+    std::string recent() const {
+        std::ostringstream out;
+        for (std::uint16_t w : recent_) out << std::hex << w << ' ';
+        return out.str();
+    }
+
+    std::string fault;
+    long key_waits = 0;
+    std::set<std::string> reached;
+
+private:
+    std::mt19937 random_;
+    long keys_left_;
+    const std::vector<std::uint16_t> pool_ = key_pool();
+    std::vector<std::uint16_t> recent_;
+};
+
+// A picture file holding `image` as literal runs.
+std::string picture_file(const std::uint8_t* image) {
+    std::string file = "KV";
+    file += '\0';
+    for (int at = 0; at < 1920; at += 120) {
+        file += static_cast<char>(120);
+        file.append(reinterpret_cast<const char*>(image) + at, 120);
+    }
+    return file;
+}
+
+TEST(GameSoak, RandomKeysThroughEveryScreenKeepTheStateWhole) {
+    test::InDirectory here;
+    Image half{};
+    for (int i = 0; i < 1920; ++i) half[i] = i < 960 ? 0xFF : 0x00;  // solid tiles of both colours
+    here.dir().write("LOGO.RLM", picture_file(builtin_picture));
+    here.dir().write("HALF.RLM", picture_file(half.data()));
+    here.dir().write("TITLE.RLM", picture_file(title_image));
+    here.dir().write("WRONG.RLM", "kv\x01");
+    here.dir().write("SHORT.RLM", "KV");
+    here.dir().write("EMPTY.SGM", "");
+
+    const GameState start_state = game;
+    char start_panel[sizeof panel_text];
+    std::memcpy(start_panel, panel_text, sizeof panel_text);
+    long keys = 0, runs = 0;
+    std::set<std::string> reached;
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SoakFrontend fe(seed, 40000);
+        while (fe.keys_left() && fe.fault.empty()) {
+            // Each run starts as a fresh process would.
+            game = start_state;
+            std::memcpy(panel_text, start_panel, sizeof panel_text);
+            host::reset_machine(&fe);
+            host::machine().fixed_time = 1000000 + static_cast<std::uint32_t>(runs);
+            try {
+                slidepix_main();
+            } catch (const host::Termination&) {
+            }
+            ++runs;
+        }
+        host::reset_machine(nullptr);
+        keys += fe.key_waits;
+        reached.insert(fe.reached.begin(), fe.reached.end());
+        EXPECT_EQ(fe.fault, "") << "seed " << seed << ", after the keys " << fe.recent();
+    }
+    game = start_state;
+    std::memcpy(panel_text, start_panel, sizeof panel_text);
+    // The keys reach every screen of the game, or the soak proves little.
+    for (const char* screen : {"play 12 tiles", "play 20 tiles", "play 24 tiles", "play 40 tiles", "play a picture file",
+                               "play a saved game", "save dialog", "board", "whole picture", "help",
+                               "move count over the board", "move count over the whole picture", "win tune"})
+        EXPECT_TRUE(reached.count(screen)) << "the soak never reached: " << screen;
+    RecordProperty("keys", static_cast<int>(keys));
+    RecordProperty("runs", static_cast<int>(runs));
+    std::printf("soak: %ld keys over %ld runs of the game\n", keys, runs);
+}
+
+}  // namespace
