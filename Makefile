@@ -1,42 +1,64 @@
 # The README's two commands: `make play` builds and starts the game, `make test` builds
-# and runs every test, then all of them again under AddressSanitizer and UBSan.
-PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux
+# and runs every test: a normal build, the same again under AddressSanitizer and UBSan,
+# then the fuzzers for a short while each.
+BUILD_PACKAGES := cmake g++ make pkg-config libncurses-dev
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: play test programs deps clean
+.PHONY: play test fuzz programs deps test-deps clean
 
 play: programs
 	./build/slidepix
 
 programs: deps
-	cmake -S . -B build
+	cmake -S . -B build -DSLIDEPIX_TESTS=OFF
 	cmake --build build -j$(JOBS) --target slidepix slidehlp
 
-test: deps
-	cmake -S . -B build
+test: test-deps
+	cmake -S . -B build -DSLIDEPIX_TESTS=ON
 	cmake --build build -j$(JOBS)
 	ctest --test-dir build --output-on-failure -j$(JOBS)
 	cmake -S . -B build-sanitize -DSLIDEPIX_SANITIZE=ON
 	cmake --build build-sanitize -j$(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory fuzzers FUZZ_SECONDS=20
 
-# Installs the Debian packages the build needs that are missing: with apt-get as root,
-# otherwise by printing the line to run.
+# Each fuzzer for FUZZ_SECONDS from its seed corpus in fuzz/corpus/.
+fuzz: test-deps
+	$(MAKE) --no-print-directory fuzzers
+
+.PHONY: fuzzers
+fuzzers:
+	CXX=clang++ cmake -S . -B build-fuzz -DSLIDEPIX_FUZZ=ON -DSLIDEPIX_TESTS=OFF -DSLIDEPIX_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build build-fuzz -j$(JOBS) --target fuzzers
+	ctest --test-dir build-fuzz --output-on-failure -j$(JOBS) -L fuzz
+
+# Installs the Debian packages that are missing: with apt-get as root, otherwise by
+# printing the line to run. `deps` is what building and running need, `test-deps` adds
+# what the tests use.
 deps:
-	@command -v dpkg-query >/dev/null || exit 0; \
-	missing=""; \
-	for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	[ -z "$$missing" ] && exit 0; \
-	if [ "$$(id -u)" = 0 ]; then \
-	  echo "Installing:$$missing"; \
-	  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
-	else \
-	  echo "Some packages the build needs are missing. Install them with:"; \
-	  echo "  sudo apt-get install$$missing"; \
-	  exit 1; \
-	fi
+	@$(call install_missing,$(BUILD_PACKAGES))
+
+test-deps:
+	@$(call install_missing,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+
+define install_missing
+command -v dpkg-query >/dev/null || exit 0; \
+missing=""; \
+for p in $(1); do \
+  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+done; \
+[ -z "$$missing" ] && exit 0; \
+if [ "$$(id -u)" = 0 ]; then \
+  echo "Installing:$$missing"; \
+  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+else \
+  echo "Some packages are missing. Install them with:"; \
+  echo "  sudo apt-get install$$missing"; \
+  exit 1; \
+fi
+endef
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz
