@@ -1,7 +1,9 @@
 #include "host/launch/run.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -40,6 +42,16 @@ int run_on(Frontend* frontend, int (*entry)(), std::optional<std::uint32_t> fixe
     return status;
 }
 
+// Whether what the program wrote to standard output (the trace, the last lines of its
+// screen, a message) was lost, saying so on standard error: a status of success would
+// hide it.
+bool output_failed(const char* program_name) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return false;
+    std::fprintf(stderr, "%s: standard output: %s\n", program_name, errno ? std::strerror(errno) : "write error");
+    return true;
+}
+
 // The front-end SLIDEPIX_DISPLAY names, or the first that runs here when it is unset;
 // none for "none" or when nothing runs here.
 const FrontendEntry* chosen_frontend(const std::string& kind) {
@@ -76,11 +88,14 @@ int run(const char* program_name, int (*entry)(), WithoutDisplay without_display
                          kind.empty() ? "standard input or output is not a terminal" : "SLIDEPIX_DISPLAY=none");
             return 1;
         }
-        return run_on(nullptr, entry, fixed_time);
+        const int status = run_on(nullptr, entry, fixed_time);
+        return output_failed(program_name) ? 1 : status;
     }
     FrontendStart start = chosen->open(program_name);
     if (!start.frontend) return start.status;
-    return run_on(start.frontend.get(), entry, fixed_time);
+    const int status = run_on(start.frontend.get(), entry, fixed_time);
+    start.frontend.reset();  // gives the terminal back and writes its last lines
+    return output_failed(program_name) ? 1 : status;
 }
 
 }  // namespace host

@@ -25,6 +25,14 @@ Run run_program(const std::string& binary, const std::string& keys, const RunOpt
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (options.stdout_to == "-") {
+            close(1);
+        } else if (!options.stdout_to.empty()) {
+            const int fd = open(options.stdout_to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) _exit(127);
+            dup2(fd, 1);
+            close(fd);
+        }
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(127);
         if (options.display.empty()) unsetenv("SLIDEPIX_DISPLAY");
         else setenv("SLIDEPIX_DISPLAY", options.display.c_str(), 1);
