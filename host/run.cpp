@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -56,6 +57,10 @@ int run_on(Frontend* frontend, int (*entry)(), std::optional<std::uint32_t> fixe
 }  // namespace
 
 int run(const char* program_name, int (*entry)(), bool needs_display) {
+    // A file that may grow no further (`ulimit -f`) fails the write that would grow it, so
+    // that the program reports the failure and goes on, instead of ending by a signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     std::optional<std::uint32_t> fixed_time;
     if (!read_fixed_time(program_name, fixed_time)) return 2;
 

@@ -32,7 +32,9 @@ Run run_program(const std::string& binary, const std::string& keys, const RunOpt
         else setenv("SLIDEPIX_TIME", options.time.c_str(), 1);
         for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
         if (options.file_size_limit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
+            // The signal as a shell leaves it after `ulimit -f`: the program must cope
+            // with it itself.
+            signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
