@@ -1,25 +1,49 @@
 #include "host/dos_files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
+#include <memory>
 
 #include "host/dos_names.hpp"
 
 namespace host {
 namespace {
 
-namespace fs = std::filesystem;
+// One entry of the current directory with the name DOS shows for it.
+struct Entry {
+    std::string host_name;
+    std::string dos_name;
+};
 
-bool is_regular(const std::string& host_name) {
-    struct stat st {};
-    return ::stat(host_name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// The entries of the current directory that show a DOS name, read in one pass; none
+// when the directory cannot be read, and those read so far when reading fails midway.
+std::vector<Entry> read_directory() {
+    std::vector<std::string> host_names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
+    if (!dir) return {};
+    while (const dirent* e = ::readdir(dir.get())) host_names.emplace_back(e->d_name);
+    std::vector<std::string> dos_names = dos_names_of(host_names);
+    std::vector<Entry> entries;
+    entries.reserve(host_names.size());
+    for (std::size_t i = 0; i < host_names.size(); ++i) {
+        if (!dos_names[i].empty()) entries.push_back({std::move(host_names[i]), std::move(dos_names[i])});
+    }
+    return entries;
+}
+
+// The order in which entries showing one name answer to it: the entry whose host name is
+// that name first, then the host names in byte order.
+bool answers_before(const Entry& a, const Entry& b) {
+    if (a.dos_name != b.dos_name) return a.dos_name < b.dos_name;
+    const bool a_exact = a.host_name == a.dos_name, b_exact = b.host_name == b.dos_name;
+    if (a_exact != b_exact) return a_exact;
+    return a.host_name < b.host_name;
 }
 
 struct Replacement {
@@ -47,8 +71,14 @@ std::FILE* open_regular_for_reading(const std::string& host_name) {
     return file;
 }
 
-// The host name a file written under `dos_name` goes to: the existing regular file of
-// that name, or a new one; none when something that is not a regular file has the name.
+bool is_regular(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The host name a file written under `dos_name` goes to: the existing regular file that
+// answers to it, or a new one of that name; none when something that is not a regular
+// file has the name.
 std::optional<std::string> write_target(std::string_view dos_name) {
     if (!is_plain_dos_name(dos_name)) return std::nullopt;
     const auto existing = resolve_dos_name(dos_name);
@@ -61,28 +91,31 @@ std::optional<std::string> write_target(std::string_view dos_name) {
 
 std::optional<std::string> resolve_dos_name(std::string_view dos_name) {
     if (!is_plain_dos_name(dos_name)) return std::nullopt;
-    std::optional<std::string> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(".", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name == dos_name) return name;
-        if (dos_equal(name, dos_name) && (!found || name < *found)) found = name;
+    const std::string wanted = dos_upper(dos_name);
+    const std::vector<Entry> entries = read_directory();
+    const Entry* found = nullptr;
+    for (const Entry& e : entries) {
+        if (e.dos_name == wanted && (!found || answers_before(e, *found))) found = &e;
     }
-    return found;
+    return found ? std::optional<std::string>(found->host_name) : std::nullopt;
 }
 
-std::vector<std::string> list_dos_files(std::string_view pattern) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(".", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with('.') || !is_plain_dos_name(name) || !dos_wildcard_match(pattern, name)) continue;
-        if (!is_regular(name)) continue;
-        names.push_back(dos_upper(name));
+std::vector<DosFile> list_dos_files(std::string_view pattern) {
+    std::vector<Entry> entries = read_directory();
+    std::erase_if(entries, [pattern](const Entry& e) { return !dos_wildcard_match(pattern, e.dos_name); });
+    std::sort(entries.begin(), entries.end(), answers_before);
+    // Only the entry a name opens stands for it, whatever kind of entry it is.
+    const auto repeats = std::unique(entries.begin(), entries.end(),
+                                     [](const Entry& a, const Entry& b) { return a.dos_name == b.dos_name; });
+    entries.erase(repeats, entries.end());
+    std::vector<DosFile> files;
+    for (const Entry& e : entries) {
+        struct stat st {};
+        if (::stat(e.host_name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const auto size = static_cast<std::uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+        files.push_back({e.dos_name, size});
     }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
+    return files;
 }
 
 std::FILE* open_dos_file(std::string_view dos_name, std::string_view mode) {
