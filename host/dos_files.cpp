@@ -47,8 +47,9 @@ bool answers_before(const Entry& a, const Entry& b) {
 }
 
 struct Replacement {
-    std::string temp_name;
-    std::string target_name;
+    std::string temp_path;
+    std::string target_path;
+    std::string directory;  // where both stand
 };
 
 std::map<std::FILE*, Replacement>& replacements() {
@@ -85,6 +86,48 @@ std::optional<std::string> write_target(std::string_view dos_name) {
     if (!existing) return std::string(dos_name);
     if (!is_regular(*existing)) return std::nullopt;
     return existing;
+}
+
+// Where a replacement of `dos_name` goes and the permissions it gets.
+struct WritePlace {
+    std::string target_path;
+    std::string directory;
+    mode_t mode = 0;
+};
+
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A new file of that name here, or the regular file the name answers to, followed
+// through symbolic links; none when something else has the name, or when the file is not
+// one the user may write, as opening it for writing (without emptying it) tells.
+std::optional<WritePlace> write_place(std::string_view dos_name) {
+    if (!is_plain_dos_name(dos_name)) return std::nullopt;
+    const auto existing = resolve_dos_name(dos_name);
+    if (!existing) return WritePlace{std::string(dos_name), ".", new_file_mode()};
+    const std::unique_ptr<char, void (*)(void*)> real(::realpath(existing->c_str(), nullptr), std::free);
+    if (!real || !is_regular(real.get())) return std::nullopt;
+    const int fd = ::open(real.get(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular) return std::nullopt;
+    std::string path = real.get();
+    std::string directory = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+    return WritePlace{std::move(path), std::move(directory), st.st_mode & 07777};
+}
+
+// Makes a completed rename last through a crash; a directory that cannot be synced
+// changes nothing about the save, which stands whole either way.
+void sync_directory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -131,29 +174,19 @@ std::FILE* open_dos_file(std::string_view dos_name, std::string_view mode) {
 }
 
 std::FILE* create_replacement(std::string_view dos_name) {
-    const auto target = write_target(dos_name);
-    if (!target) return nullptr;
-    std::string temp = ".slidepix-XXXXXX";
+    const auto place = write_place(dos_name);
+    if (!place) return nullptr;
+    std::string temp = place->directory + "/.slidepix-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return nullptr;
-    // Keep the old file's permissions, or give a new file the usual ones.
-    struct stat st {};
-    mode_t mode = 0;
-    if (::stat(target->c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
+    ::fchmod(fd, place->mode);
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         ::close(fd);
         ::unlink(temp.c_str());
         return nullptr;
     }
-    replacements()[file] = Replacement{temp, *target};
+    replacements()[file] = Replacement{temp, place->target_path, place->directory};
     return file;
 }
 
@@ -165,15 +198,19 @@ bool commit_replacement(std::FILE* file) {
     bool ok = std::fflush(file) == 0 && !std::ferror(file);
     ok = ::fsync(::fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(r.temp_name.c_str(), r.target_name.c_str()) == 0;
-    if (!ok) ::unlink(r.temp_name.c_str());
-    return ok;
+    ok = ok && std::rename(r.temp_path.c_str(), r.target_path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(r.temp_path.c_str());
+        return false;
+    }
+    sync_directory(r.directory);
+    return true;
 }
 
 void discard_replacement(std::FILE* file) {
     const auto it = replacements().find(file);
     if (it == replacements().end()) return;
-    const std::string temp = it->second.temp_name;
+    const std::string temp = it->second.temp_path;
     replacements().erase(it);
     std::fclose(file);
     ::unlink(temp.c_str());

@@ -31,8 +31,14 @@ std::vector<DosFile> list_dos_files(std::string_view pattern);
 // Modes "rb" and "wb"; nullptr for any other mode, a name that no regular file answers
 // to (for "wb": that something else has), or a file that cannot be opened.
 std::FILE* open_dos_file(std::string_view dos_name, std::string_view mode);
-// A file written whole under `dos_name`, see dos_create_replacement.
+// A file written whole under `dos_name`, see dos_create_replacement. Refused (nullptr)
+// when the name is not plain 8.3, when something other than a regular file has it, or
+// when the user may not write the file it names. A symbolic link is followed: the file
+// it leads to is replaced, beside which the temporary file is made.
 std::FILE* create_replacement(std::string_view dos_name);
+// Flushes, syncs and closes the file, then renames it over its target and syncs the
+// target's directory; false, with the temporary file removed and the target untouched,
+// when any step up to the rename fails.
 bool commit_replacement(std::FILE* file);
 void discard_replacement(std::FILE* file);
 

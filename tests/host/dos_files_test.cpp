@@ -225,6 +225,30 @@ TEST(DosFiles, ALongNameIsListedAndOpenedByItsAlias) {
     EXPECT_FALSE(fs::exists("MYHOLI~1.SGM"));
 }
 
+TEST(DosFiles, AReplacementGoesThroughASymbolicLinkToItsFile) {
+    test::InDirectory here;
+    fs::create_directory("saves");
+    here.dir().write("saves/real.sgm", "old");
+    fs::create_symlink("saves/real.sgm", "cat.sgm");
+    std::FILE* f = host::dos_create_replacement("CAT.SGM");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new", f);
+    ASSERT_TRUE(host::dos_commit_replacement(f));
+    EXPECT_TRUE(fs::is_symlink("cat.sgm")) << "the link stays a link";
+    EXPECT_EQ(fs::read_symlink("cat.sgm"), "saves/real.sgm");
+    EXPECT_EQ(here.dir().read("saves/real.sgm"), "new");
+    for (const char* dir : {".", "saves"}) {
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".slidepix-")) << dir;
+    }
+    // A link that leads nowhere, or to something that is no regular file, is no save.
+    fs::create_symlink("missing.sgm", "gone.sgm");
+    fs::create_symlink("saves", "folder.sgm");
+    EXPECT_EQ(host::dos_create_replacement("GONE.SGM"), nullptr);
+    EXPECT_EQ(host::dos_create_replacement("FOLDER.SGM"), nullptr);
+    EXPECT_FALSE(fs::exists("missing.sgm"));
+}
+
 TEST(DosFiles, AReplacementTakesThePlaceOfTheOldFileOnlyOnCommit) {
     test::InDirectory here;
     here.dir().write("cat.sgm", "old");

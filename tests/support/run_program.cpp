@@ -1,6 +1,7 @@
 #include "tests/support/run_program.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -25,6 +26,10 @@ Run run_program(const std::string& binary, const std::string& keys, const RunOpt
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (options.ordinary_user && geteuid() == 0) {
+            const uid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(not_started);
+        }
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(127);
         if (options.display.empty()) unsetenv("SLIDEPIX_DISPLAY");
         else setenv("SLIDEPIX_DISPLAY", options.display.c_str(), 1);
