@@ -1,7 +1,8 @@
 // Listing a big directory through the DOS directory search (find first, then find next
 // to the end, as the file chooser starts it), against `find . -maxdepth 1 -iname '*.RLM'`
-// reading the same directory, in the same run. Names are 8.3 names (P0000001.RLM ...)
-// or long names that all get aliases of one stem (holiday picture 00001.rlm ...).
+// reading the same directory, in the same run. Arguments: the number of files, then
+// their names: 0 for 8.3 names (P0000001.RLM ...), 1 for long names that all get aliases
+// of one stem (holiday picture 00001.rlm ...).
 //
 //   build/bench/dos_listing_bench
 //
@@ -128,9 +129,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            const std::string name = run.benchmark_name();
+            std::string name = run.benchmark_name();  // BM_Find/50000/0/real_time
+            name = name.substr(0, name.rfind("/real_time"));
             const auto slash = name.find('/');
-            seconds_[name.substr(slash)][name.substr(0, slash)] = run.GetAdjustedRealTime();
+            seconds_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -140,7 +142,8 @@ public:
         for (const auto& [args, times] : seconds_) {
             const auto listing = times.find("BM_DosListing"), find = times.find("BM_Find");
             if (listing == times.end() || find == times.end()) continue;
-            std::printf("listing%s: %.2f x find (goal: at most 3)\n", args.c_str(), listing->second / find->second);
+            std::printf("files/style %s: listing %.1f ms, find %.1f ms, %.2f x find (goal: at most 3)\n", args.c_str(),
+                        listing->second, find->second, listing->second / find->second);
         }
     }
 

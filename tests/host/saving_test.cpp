@@ -1,7 +1,6 @@
 // What the disk does to a save, as a player meets it: a file-size limit, a save the
 // user may not write, a save that is a symbolic link.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
