@@ -1,7 +1,5 @@
 // DOS: console and keyboard (interrupts 21h and 29h), the directory search, the clock,
 // files and terminate.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -23,17 +21,16 @@ void console_out(std::uint8_t byte) {
     bios_teletype(0, byte);
 }
 
+// The next file of the search into the transfer area: attributes, time and date 0, the
+// size at 1Ah and the name at 1Eh, as the listing found them; false at the end.
 bool fill_dta() {
     Machine& m = machine();
     if (m.found_next >= m.found.size()) return false;
-    const std::string& name = m.found[m.found_next++];
+    const DosFile& file = m.found[m.found_next++];
     if (m.dta) {
         std::memset(m.dta + 0x15, 0, 43 - 0x15);
-        struct stat st {};
-        if (const auto host_name = resolve_dos_name(name)) ::stat(host_name->c_str(), &st);
-        const auto size = static_cast<std::uint32_t>(st.st_size);
-        for (int i = 0; i < 4; ++i) m.dta[0x1A + i] = static_cast<std::uint8_t>(size >> (8 * i));
-        std::memcpy(m.dta + 0x1E, name.c_str(), name.size() + 1);
+        for (int i = 0; i < 4; ++i) m.dta[0x1A + i] = static_cast<std::uint8_t>(file.size >> (8 * i));
+        std::memcpy(m.dta + 0x1E, file.name.c_str(), file.name.size() + 1);
     }
     return true;
 }
@@ -108,7 +105,8 @@ void dos_buffered_input(std::uint8_t* block) {
 void dos_set_dta(std::uint8_t* buffer) { machine().dta = buffer; }
 
 bool dos_find_first(const char* pattern, std::uint16_t /*attributes*/) {
-    // Mask 0: plain files only, which is all this search ever lists.
+    // Mask 0: plain files only, which is all this search ever lists. The directory is
+    // read once here; find next only hands on what it found.
     Machine& m = machine();
     m.found = list_dos_files(pattern);
     m.found_next = 0;

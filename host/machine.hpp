@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dos_files.hpp"
 #include "host/frontend.hpp"
 #include "host/lcd_controller.hpp"
 #include "host/platform.hpp"
@@ -35,7 +36,7 @@ struct Machine : Input {
     bool present = false;                    // vector 61h is set: a front-end runs
     std::optional<std::uint32_t> fixed_time; // the clock, when fixed
     std::uint8_t* dta = nullptr;             // DOS disk transfer area
-    std::vector<std::string> found;          // the directory search under way
+    std::vector<DosFile> found;              // the directory search under way
     std::size_t found_next = 0;
     Frontend* frontend = nullptr;
     Pace pace;

@@ -1,6 +1,7 @@
 #include "host/launch/run.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,10 @@ std::string frontend_names() {
 }  // namespace
 
 int run(const char* program_name, int (*entry)(), WithoutDisplay without_display) {
+    // A file that may grow no further (`ulimit -f`) fails the write that would grow it, so
+    // that the program reports the failure and goes on, instead of ending by a signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     std::optional<std::uint32_t> fixed_time;
     if (!read_fixed_time(program_name, fixed_time)) return 2;
 

@@ -21,7 +21,12 @@ struct RunOptions {
     std::map<std::string, std::string> env;      // more variables
     long file_size_limit = -1;                   // RLIMIT_FSIZE in bytes, -1 none
     std::string stdout_to;                       // a file for standard output, "-" closed; empty: read back
+    bool ordinary_user = false;                  // when the tests run as root, run as uid and gid 65534
 };
+
+// The status of a run whose program could not be started, e.g. by an ordinary user who
+// cannot reach it.
+constexpr int not_started = 127;
 
 Run run_program(const std::string& binary, const std::string& keys, const RunOptions& options = {});
 Run run_game(const std::string& keys, const RunOptions& options = {});
