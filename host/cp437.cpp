@@ -79,6 +79,10 @@ char32_t next_utf8(const std::string& text, std::size_t& at) {
         if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return 0xFFFD;
         code = (code << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
     }
+    // A character in more bytes than it needs (C0 8A for a line feed), a surrogate or a
+    // code past Unicode's end is no character: taking it would let a byte hide as another.
+    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (code < least[extra] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0xFFFD;
     return code;
 }
 

@@ -42,6 +42,11 @@ TEST(KeyScript, BadNamesAreReportedWithTheirPosition) {
         {"<esc", "unterminated key name <esc at line 1, column 1"},
         {"<es\nc>", "unterminated key name <es at line 1, column 1"},
         {"\x01", "no key types the character U+0001 at line 1, column 1"},
+        // Not UTF-8: a line feed in two bytes, a surrogate, a code past Unicode, a cut sequence.
+        {"ab\xC0\x8A", "no key types the character U+FFFD at line 1, column 3"},
+        {"\xED\xA0\x80", "no key types the character U+FFFD at line 1, column 1"},
+        {"\xF4\x90\x80\x80", "no key types the character U+FFFD at line 1, column 1"},
+        {"\xC3", "no key types the character U+FFFD at line 1, column 1"},
     };
     for (const auto& c : cases) {
         const auto parsed = host::parse_key_script(c.script);
