@@ -71,14 +71,14 @@ constexpr auto bayer = bayer_matrix();
 
 }  // namespace
 
-void apply_tone(GreyScreen& screen, const Tone& tone) {
-    if (tone.contrast == 1 && tone.brightness == 0 && !tone.invert) return;
-    for (float& v : screen) {
-        float coded = linear_to_srgb(std::clamp(v, 0.f, 1.f));
-        coded = (coded - 0.5f) * tone.contrast + 0.5f + tone.brightness;
-        coded = std::clamp(coded, 0.f, 1.f);
-        if (tone.invert) coded = 1 - coded;
-        v = srgb_to_linear(coded);
+void to_perceived_levels(GreyScreen& screen) {
+    for (float& v : screen) v = linear_to_srgb(std::clamp(v, 0.f, 1.f));
+}
+
+void apply_tone(GreyScreen& levels, const Tone& tone) {
+    for (float& v : levels) {
+        v = std::clamp((v - 0.5f) * tone.contrast + 0.5f + tone.brightness, 0.f, 1.f);
+        if (tone.invert) v = 1 - v;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// From grey levels to the one-bit screen: tone changes, then one of four ways to choose
-// the dark pixels.
+// From grey to the one-bit screen. The screen's pixels are large enough to be seen one
+// by one, so the dots are placed by perceived lightness (sRGB-coded levels), not by
+// linear light: a mid grey becomes half light dots. Tone changes come first, then one of
+// four ways to choose the dark pixels.
 #include "convert/screen_picture.hpp"
 
 namespace slidepic {
@@ -13,15 +15,18 @@ enum class Dither {
 };
 
 struct Tone {
-    float contrast = 1;    // slope around mid grey, in sRGB-coded levels
-    float brightness = 0;  // added to sRGB-coded levels, -1 ... 1
-    bool invert = false;   // light for dark, in sRGB-coded levels
+    float contrast = 1;    // slope around mid grey
+    float brightness = 0;  // added to every level, -1 ... 1
+    bool invert = false;   // light for dark
 };
 
-// Applies the tone to every pixel; the identity tone leaves the screen as it is.
-void apply_tone(GreyScreen& screen, const Tone& tone);
+// Turns a screen of linear light into perceived levels (sRGB-coded, 0 black ... 1 white).
+void to_perceived_levels(GreyScreen& screen);
 
-// The one-bit screen whose local share of light pixels follows the linear grey levels.
-BitScreen dither(const GreyScreen& screen, Dither method);
+// Applies the tone to every level, keeping each within 0 ... 1.
+void apply_tone(GreyScreen& levels, const Tone& tone);
+
+// The one-bit screen whose local share of light pixels follows the levels.
+BitScreen dither(const GreyScreen& levels, Dither method);
 
 }  // namespace slidepic

@@ -91,6 +91,7 @@ int convert(const Options& o) {
     GreyScreen screen{};
     int status = 0;
     if (!read_screen(o, screen, status)) return status;
+    to_perceived_levels(screen);
     apply_tone(screen, o.tone);
     const BitScreen bits = dither(screen, o.dither);
 
