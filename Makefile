@@ -1,16 +1,18 @@
 # The README's two commands: `make play` builds and starts the game, `make test` builds
 # and runs every test, then all of them again under AddressSanitizer and UBSan.
-PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux
+PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux \
+  libpng-dev libjpeg-dev libjpeg-turbo-progs time
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: play test programs deps clean
 
+# The game starts among the sample pictures, so that its Picture list is full.
 play: programs
-	./build/slidepix
+	cd pictures && ../build/slidepix
 
 programs: deps
 	cmake -S . -B build
-	cmake --build build -j$(JOBS) --target slidepix slidehlp
+	cmake --build build -j$(JOBS) --target slidepix slidehlp slidepic
 
 test: deps
 	cmake -S . -B build
