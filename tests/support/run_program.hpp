@@ -20,6 +20,7 @@ struct RunOptions {
     std::filesystem::path directory;             // the current directory; empty: this one
     std::map<std::string, std::string> env;      // more variables
     long file_size_limit = -1;                   // RLIMIT_FSIZE in bytes, -1 none
+    std::vector<std::string> arguments;          // after the program's name
 };
 
 Run run_program(const std::string& binary, const std::string& keys, const RunOptions& options = {});
