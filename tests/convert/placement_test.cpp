@@ -127,9 +127,14 @@ TEST(Placement, DithersFollowTheGreyLevel) {
         // darker below mid grey, lighter above, and clean near black and white.
         SCOPED_TRACE("atkinson at " + std::to_string(level));
         const double atkinson = light_share(converted(flat, {"--dither=atkinson"}));
-        if (level < 128) EXPECT_LT(atkinson, share);
-        else EXPECT_GT(atkinson, share);
-        if (level > 64 && level < 192) EXPECT_NEAR(atkinson, share, 0.05);
+        if (level < 128) {
+            EXPECT_LT(atkinson, share);
+        } else {
+            EXPECT_GT(atkinson, share);
+        }
+        if (level > 64 && level < 192) {
+            EXPECT_NEAR(atkinson, share, 0.05);
+        }
     }
 }
 
