@@ -25,6 +25,7 @@ struct PngReading {
     std::vector<float> linear;
     std::optional<SampleDecoder> decoder;
     std::string refusal;
+    std::string warning;  // the last one while the header is read: it says why IHDR is refused
     std::jmp_buf jump;
 };
 
@@ -34,7 +35,9 @@ struct PngReading {
     std::longjmp(reading->jump, 1);
 }
 
-void png_warned(png_structp, png_const_charp) {}
+void png_warned(png_structp png, png_const_charp message) {
+    static_cast<PngReading*>(png_get_error_ptr(png))->warning = message;
+}
 
 void png_take(png_structp png, png_bytep data, png_size_t length) {
     auto* reading = static_cast<PngReading*>(png_get_io_ptr(png));
@@ -66,6 +69,7 @@ bool decode(PngReading& r) {
     png_set_user_limits(png, 1'000'000, 1'000'000);
     png_set_chunk_malloc_max(png, 8'000'000);
     png_read_info(png, info);
+    r.warning.clear();  // what the header's warnings said is no reason for later errors
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     if (auto refused = check_picture_size(width, height)) {
@@ -112,8 +116,10 @@ bool decode(PngReading& r) {
 }  // namespace
 
 Refusal read_png(Input& in, Resampler& out) {
-    PngReading reading{&in, &out, {}, {}, {}, {}, {}, {}};
-    if (!decode(reading)) return "bad PNG: " + reading.refusal;
+    PngReading reading{&in, &out, {}, {}, {}, {}, {}, {}, {}};
+    if (!decode(reading)) {
+        return "bad PNG: " + reading.refusal + (reading.warning.empty() ? "" : " (" + reading.warning + ")");
+    }
     return std::nullopt;
 }
 
