@@ -1,5 +1,6 @@
 # The README's two commands: `make play` builds and starts the game, `make test` builds
 # and runs every test, then all of them again under AddressSanitizer and UBSan.
+# libjpeg-turbo-progs (djpeg) and time (/usr/bin/time) are for bench/convert_bench.sh.
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux \
   libpng-dev libjpeg-dev libjpeg-turbo-progs time
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
