@@ -24,16 +24,19 @@ using namespace slidepic;
 
 constexpr int usage_status = 2;
 
+// Reports a usage error in one line; returns the usage status, 2.
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "slidepic: %s (try 'slidepic --help')\n", message.c_str());
     return usage_status;
 }
 
+// Reports why `file` could not be read or written; returns 1.
 int failure(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "slidepic: %s: %s\n", file.c_str(), reason.c_str());
     return 1;
 }
 
+// The name to report for a file: "-" stands for standard input or output.
 std::string shown_name(const std::string& name, const char* standard) { return name == "-" ? standard : name; }
 
 // The block set the terminal has room for, as the terminal front-end chooses it: half
@@ -77,6 +80,7 @@ bool read_screen(const Options& o, GreyScreen& screen, int& status) {
     return true;
 }
 
+// Converts IN to OUT (or shows it) as the options say; returns the exit status.
 int convert(const Options& o) {
     const bool to_standard_output = !o.out ? !o.preview : *o.out == "-";
     if (o.preview && to_standard_output) return usage_error("--preview shows the picture on standard output; name OUT as a file");
