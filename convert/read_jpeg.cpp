@@ -19,7 +19,8 @@ namespace {
 
 // Far more scans than any encoder writes; a file with more only costs time.
 constexpr int most_scans = 1000;
-constexpr long memory_limit = 512L << 20;
+// Enough for the coefficients of a progressive picture of 100 million pixels, 4:4:4.
+constexpr long memory_limit = 768L << 20;
 
 // Everything the reading needs across the library's calls, in the caller's frame, so
 // that a jump back from the error handler skips no destructor.
@@ -43,7 +44,9 @@ JpegReading& reading_of(j_common_ptr cinfo) { return *static_cast<JpegReading*>(
 [[noreturn]] void jpeg_failed(j_common_ptr cinfo) {
     char message[JMSG_LENGTH_MAX];
     cinfo->err->format_message(cinfo, message);
-    reading_of(cinfo).refusal = message;
+    const int code = cinfo->err->msg_code;
+    reading_of(cinfo).refusal =
+        code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY ? "it needs more than 768 MiB to decode" : message;
     std::longjmp(reading_of(cinfo).jump, 1);
 }
 
