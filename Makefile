@@ -1,19 +1,22 @@
 # The README's two commands: `make play` builds and starts the game, `make test` builds
 # and runs every test: a normal build, the same again under AddressSanitizer and UBSan,
 # then the fuzzers for a short while each.
-BUILD_PACKAGES := cmake g++ make pkg-config libncurses-dev
-TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-14-dev
+BUILD_PACKAGES := cmake g++ make pkg-config libncurses-dev libpng-dev libjpeg-dev
+# libjpeg-turbo-progs (djpeg) and time (/usr/bin/time) are for bench/convert_bench.sh.
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-14-dev \
+  libjpeg-turbo-progs time
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
 .PHONY: play test fuzz programs deps test-deps clean
 
+# The game starts among the sample pictures, so that its Picture list is full.
 play: programs
-	./build/slidepix
+	cd pictures && ../build/slidepix
 
 programs: deps
 	cmake -S . -B build -DSLIDEPIX_TESTS=OFF
-	cmake --build build -j$(JOBS) --target slidepix slidehlp
+	cmake --build build -j$(JOBS) --target slidepix slidehlp slidepic
 
 test: test-deps
 	cmake -S . -B build -DSLIDEPIX_TESTS=ON

@@ -1,8 +1,11 @@
 // Turns a source file into a C++ array definition.
 //   embed pbm   <symbol> <in.pbm> <out.cpp>  240 x 64 1-bit picture, rows top first, 8 pixels a
 //                                            byte, leftmost pixel in the top bit, 1 dark
+//   embed rlm   <symbol> <in.rlm> <out.cpp>  a picture file, decoded into its 1920 bytes as the
+//                                            game's loader decodes it
 //   embed ffdoc <symbol> <in.txt> <out.cpp>  the file's bytes behind one FFh byte, and
 //                                            <symbol>_size
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "display/picture_codec.hpp"
 
 namespace {
 
@@ -107,11 +112,17 @@ void write_array(const std::string& path, const std::string& symbol,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) fail("usage: embed pbm|ffdoc SYMBOL INPUT OUTPUT");
+    if (argc != 5) fail("usage: embed pbm|rlm|ffdoc SYMBOL INPUT OUTPUT");
     const std::string mode = argv[1];
     const std::string data = read_all(argv[3]);
     if (mode == "pbm") {
         write_array(argv[4], argv[2], decode_pbm(data), false);
+    } else if (mode == "rlm") {
+        std::vector<std::uint8_t> picture(picture_bytes);
+        const auto* file = reinterpret_cast<const std::uint8_t*>(data.data());
+        if (decode_picture(file, std::min(data.size(), picture_file_limit), picture.data()) != 0)
+            fail(std::string(argv[3]) + " is no picture file: it does not begin with KV");
+        write_array(argv[4], argv[2], picture, false);
     } else if (mode == "ffdoc") {
         std::vector<std::uint8_t> bytes{0xFF};
         bytes.insert(bytes.end(), data.begin(), data.end());

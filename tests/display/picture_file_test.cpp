@@ -6,11 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "display/picture_file.hpp"
+#include "display/picture_codec.hpp"
 #include "tests/support/in_directory.hpp"
+#include "tests/support/run_program.hpp"
 
 namespace {
 
@@ -191,6 +194,63 @@ TEST(LoadPicture, EveryOutcomeClosesItsFile) {
         ASSERT_EQ(load_picture("GOOD.RLM", d.data()), 0) << "attempt " << i;
     }
     EXPECT_EQ(open_descriptors(), before);
+}
+
+// Empty literal runs (00h) up to `offset`, then the runs of an all-light picture.
+std::string light_after_empty_runs(std::size_t offset) {
+    std::string file = header() + std::string(offset - 3, '\0');
+    for (int i = 0; i < 15; ++i) file += bytes({0xFF, 0x00});
+    return file + bytes({0x8F, 0x00});
+}
+
+TEST(LoadPicture, OnlyTheFirstMiBIsRead) {
+    struct Case {
+        const char* what;
+        std::size_t offset;  // where the light picture's runs start
+        std::vector<std::uint8_t> picture;
+    };
+    std::vector<std::uint8_t> light_but_tail(1920, 0x00);
+    std::fill(light_but_tail.begin() + 15 * 127, light_but_tail.end(), 0xFF);
+    const Case cases[] = {
+        {"runs that end at the last byte of the first MiB", picture_file_limit - 32, std::vector<std::uint8_t>(1920, 0x00)},
+        {"the last run's value lies beyond it: as if the file ended there", picture_file_limit - 31, light_but_tail},
+        {"runs that start beyond it", picture_file_limit, std::vector<std::uint8_t>(1920, 0xFF)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InDirectory dir;
+        dir.dir().write("LONG.RLM", light_after_empty_runs(c.offset));
+        Destination d;
+        EXPECT_EQ(load_picture("LONG.RLM", d.data()), 0);
+        EXPECT_EQ(d.picture(), c.picture);
+    }
+}
+
+// A sparse file of some GiB: "KV", a header byte, zero bytes (each an empty run), and
+// far out the runs of an all-light picture. The game shows it dark at once, as a file
+// that ends after its first MiB, and goes on taking keys.
+TEST(LoadPicture, AHugeFileOfEmptyRunsDoesNotHoldUpTheGame) {
+    const test::TempDir dir;
+    constexpr std::uintmax_t light_runs_at = std::uintmax_t{6} << 30;
+    {
+        std::ofstream file(dir.path() / "HUGE.RLM", std::ios::binary);
+        file << header();
+    }
+    std::filesystem::resize_file(dir.path() / "HUGE.RLM", light_runs_at);
+    {
+        std::ofstream file(dir.path() / "HUGE.RLM", std::ios::binary | std::ios::app);
+        for (int i = 0; i < 15; ++i) file << bytes({0xFF, 0x00});
+        file << bytes({0x8F, 0x00});
+    }
+    // Title, the picture list, Go, view the whole picture, back, and out.
+    const auto run = test::run_game("xp<enter>gv<esc><esc><esc>", {.directory = dir.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto screens = test::parse_trace(run.out).screens();
+    ASSERT_GE(screens.size(), 8u);
+    const test::Screen& view = screens[5];
+    ASSERT_EQ(view.mode, "graphics");
+    for (const auto& line : view.lines) EXPECT_EQ(line, std::string(240, '#'));
+    EXPECT_EQ(screens.back().mode, "text") << "the game went back to the panel and ended";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct RunOptions {
     long file_size_limit = -1;                   // RLIMIT_FSIZE in bytes, -1 none
     std::string stdout_to;                       // a file for standard output, "-" closed; empty: read back
     bool ordinary_user = false;                  // when the tests run as root, run as uid and gid 65534
+    std::vector<std::string> arguments;          // after the program's name
 };
 
 // The status of a run whose program could not be started, e.g. by an ordinary user who

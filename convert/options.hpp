@@ -1,0 +1,44 @@
+#pragma once
+// slidepic's command line: [OPTION]... [IN [OUT]].
+#include <optional>
+#include <string>
+
+#include "convert/dither.hpp"
+#include "convert/encoders.hpp"
+#include "convert/resampler.hpp"
+#include "host/terminal/pixel_glyphs.hpp"
+
+namespace slidepic {
+
+struct Options {
+    Placement placement = Placement::fit;
+    bool black_background = false;
+    Dither dither = Dither::atkinson;
+    Tone tone;
+    std::optional<Format> to;
+    int scale = 1;
+    bool preview = false;
+    std::optional<host::terminal::PixelMode> preview_set;  // none: chosen by the terminal
+    std::string in = "-";
+    std::optional<std::string> out;  // none: standard output, unless previewing
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string usage_error;  // empty when the command line is sound
+};
+
+// Reads the arguments after the program name. Options and names may come in any order;
+// "--" ends the options, "-" is a name (standard input or output). Values follow an
+// option either as --name=value or as the next argument, except --preview's block set,
+// which only follows an "=".
+ParsedOptions parse_options(int argc, const char* const* argv);
+
+// The format a file name's extension (.rlm, .pbm, .png, any case) stands for.
+std::optional<Format> format_of_name(const std::string& name);
+
+extern const char* const help_text;
+
+}  // namespace slidepic

@@ -1,0 +1,98 @@
+#include "convert/resampler.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace slidepic {
+namespace {
+
+constexpr std::size_t screen_pixels = static_cast<std::size_t>(screen_width) * screen_height;
+
+// Calls add(t, overlap) for each screen pixel t of an axis that source pixel s covers.
+template <typename Add>
+void spread(double origin, double scale, int length, int s, Add add) {
+    const double u0 = std::clamp((s - origin) * scale, 0.0, static_cast<double>(length));
+    const double u1 = std::min(static_cast<double>(length), (s + 1 - origin) * scale);
+    for (int t = static_cast<int>(u0); t < length && t < u1; ++t) {
+        const double overlap = std::min(u1, t + 1.0) - std::max(u0, static_cast<double>(t));
+        if (overlap > 0) add(t, overlap);
+    }
+}
+
+}  // namespace
+
+Resampler::Resampler(Placement placement, float background)
+    : placement_(placement),
+      background_(background),
+      line_(screen_width),
+      line_weight_(screen_width),
+      sum_(screen_pixels),
+      weight_(screen_pixels) {}
+
+double Resampler::detail_needed(long width, long height) const {
+    const double across = static_cast<double>(screen_width) / width;
+    const double down = static_cast<double>(screen_height) / height;
+    // Fit shrinks both axes alike, by the smaller ratio; fill and stretch need each axis
+    // to keep its own.
+    const double needed = placement_ == Placement::fit ? std::min(across, down) : std::max(across, down);
+    return std::min(1.0, needed);
+}
+
+void Resampler::begin(int width, int height) {
+    const double across = static_cast<double>(screen_width) / width;
+    const double down = static_cast<double>(screen_height) / height;
+    switch (placement_) {
+    case Placement::stretch:
+        across_ = {0, across, 0, screen_width};
+        down_ = {0, down, 0, screen_height};
+        break;
+    case Placement::fit: {
+        const double scale = std::min(across, down);
+        const int w = std::clamp(static_cast<int>(std::lround(width * scale)), 1, screen_width);
+        const int h = std::clamp(static_cast<int>(std::lround(height * scale)), 1, screen_height);
+        across_ = {0, static_cast<double>(w) / width, (screen_width - w) / 2, w};
+        down_ = {0, static_cast<double>(h) / height, (screen_height - h) / 2, h};
+        break;
+    }
+    case Placement::fill: {
+        const double scale = std::max(across, down);
+        across_ = {(width - screen_width / scale) / 2, scale, 0, screen_width};
+        down_ = {(height - screen_height / scale) / 2, scale, 0, screen_height};
+        break;
+    }
+    }
+    std::fill(sum_.begin(), sum_.end(), 0.0);
+    std::fill(weight_.begin(), weight_.end(), 0.0);
+}
+
+void Resampler::add_row(int y, int first, int step, const float* linear, int count) {
+    std::fill(line_.begin(), line_.end(), 0.0);
+    std::fill(line_weight_.begin(), line_weight_.end(), 0.0);
+    bool any = false;
+    spread(down_.origin, down_.scale, down_.length, y, [&](int, double) { any = true; });
+    if (!any) return;
+    for (int i = 0; i < count; ++i) {
+        const double value = linear[i];
+        spread(across_.origin, across_.scale, across_.length, first + i * step, [&](int t, double w) {
+            line_[static_cast<std::size_t>(t)] += w * value;
+            line_weight_[static_cast<std::size_t>(t)] += w;
+        });
+    }
+    spread(down_.origin, down_.scale, down_.length, y, [&](int r, double wy) {
+        const std::size_t row = static_cast<std::size_t>(r + down_.offset) * screen_width;
+        for (int t = 0; t < across_.length; ++t) {
+            const std::size_t at = row + static_cast<std::size_t>(t + across_.offset);
+            sum_[at] += wy * line_[static_cast<std::size_t>(t)];
+            weight_[at] += wy * line_weight_[static_cast<std::size_t>(t)];
+        }
+    });
+}
+
+GreyScreen Resampler::finish() const {
+    GreyScreen screen;
+    for (std::size_t i = 0; i < screen_pixels; ++i)
+        screen[i] = weight_[i] > 0 ? static_cast<float>(sum_[i] / weight_[i]) : background_;
+    return screen;
+}
+
+}  // namespace slidepic

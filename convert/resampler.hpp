@@ -1,0 +1,54 @@
+#pragma once
+// Scales a picture onto the 240 x 64 screen by area averaging in linear light: every
+// screen pixel is the mean of the source area it covers, so nothing aliases however far
+// the picture shrinks. Rows may come in any order, and a row may hold every n-th pixel
+// only (the passes of an interlaced picture).
+#include <vector>
+
+#include "convert/screen_picture.hpp"
+
+namespace slidepic {
+
+enum class Placement {
+    fit,      // all of the picture, its aspect kept, the rest of the screen background
+    fill,     // the screen covered, its aspect kept, the middle of the picture kept
+    stretch,  // all of the picture on all of the screen
+};
+
+class Resampler {
+public:
+    Resampler(Placement placement, float background);
+
+    float background() const { return background_; }
+
+    // The smallest fraction of a width x height picture's size at which it still has at
+    // least one pixel for every screen pixel it covers (1 when it has no more than that).
+    double detail_needed(long width, long height) const;
+
+    // Sets the size of the picture whose rows follow; 1 ... 2^31 - 1 each.
+    void begin(int width, int height);
+
+    // Adds `count` linear-light pixels of row y, at x = first, first + step, ...
+    void add_row(int y, int first, int step, const float* linear, int count);
+
+    // The screen: the mean under each screen pixel; background where no picture lies.
+    GreyScreen finish() const;
+
+private:
+    // How source pixels along one axis map onto screen pixels: screen coordinate
+    // u = (s - origin) * scale, for u in [0, length), then shifted by `offset`.
+    struct Axis {
+        double origin = 0;
+        double scale = 1;
+        int offset = 0;
+        int length = 0;
+    };
+
+    Placement placement_;
+    float background_;
+    Axis across_, down_;
+    std::vector<double> line_, line_weight_;  // one source row, spread across the screen
+    std::vector<double> sum_, weight_;        // the screen
+};
+
+}  // namespace slidepic

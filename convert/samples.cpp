@@ -1,0 +1,38 @@
+#include "convert/samples.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace slidepic {
+
+float srgb_to_linear(float coded) {
+    return coded <= 0.04045f ? coded / 12.92f : std::pow((coded + 0.055f) / 1.055f, 2.4f);
+}
+
+float linear_to_srgb(float linear) {
+    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1 / 2.4f) - 0.055f;
+}
+
+SampleDecoder::SampleDecoder(int channels, int maxval, float background)
+    : channels_(channels), maxval_(maxval), background_(background), linear_(static_cast<std::size_t>(maxval) + 1) {
+    for (int v = 0; v <= maxval; ++v) linear_[static_cast<std::size_t>(v)] = srgb_to_linear(static_cast<float>(v) / maxval);
+}
+
+void SampleDecoder::to_linear(const std::uint16_t* samples, int pixels, float* out) const {
+    const auto level = [&](std::uint16_t s) { return linear_[std::min<std::size_t>(s, static_cast<std::size_t>(maxval_))]; };
+    const bool alpha = channels_ == 2 || channels_ == 4;
+    for (int i = 0; i < pixels; ++i, samples += channels_) {
+        // Luminance of linear sRGB primaries (Rec. 709).
+        const float grey = channels_ >= 3 ? 0.2126f * level(samples[0]) + 0.7152f * level(samples[1]) +
+                                                0.0722f * level(samples[2])
+                                          : level(samples[0]);
+        if (!alpha) {
+            out[i] = grey;
+            continue;
+        }
+        const float a = std::min<float>(samples[channels_ - 1], static_cast<float>(maxval_)) / maxval_;
+        out[i] = a * grey + (1 - a) * background_;
+    }
+}
+
+}  // namespace slidepic

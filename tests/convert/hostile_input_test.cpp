@@ -1,0 +1,136 @@
+// Truncated, corrupt and hostile files: each is refused with a clear message naming the
+// file, status 1, and nothing written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "tests/convert/picture_fixtures.hpp"
+#include "tests/convert/run_slidepic.hpp"
+
+namespace {
+
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
+std::string be32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string chunk(const std::string& kind, const std::string& data) {
+    return be32(static_cast<std::uint32_t>(data.size())) + kind + data + be32(crc32(kind + data));
+}
+
+// A PNG header claiming a size, with an IDAT of junk: refused before the junk is read.
+std::string png_claiming(std::uint32_t width, std::uint32_t height) {
+    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5)) +
+           chunk("IDAT", std::string(64, 'x')) + chunk("IEND", "");
+}
+
+test::Samples noise(int width, int height, int channels) {
+    test::Samples s{width, height, channels, 255, std::vector<std::uint16_t>(static_cast<std::size_t>(width) * height * channels)};
+    std::mt19937 random(5);
+    for (auto& v : s.values) v = static_cast<std::uint16_t>(random() % 256);
+    return s;
+}
+
+// A JPEG whose frame header (SOF) claims another size.
+std::string jpeg_claiming(std::string jpeg, unsigned width, unsigned height) {
+    for (std::size_t i = 0; i + 9 < jpeg.size(); ++i) {
+        const auto marker = static_cast<unsigned char>(jpeg[i + 1]);
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+            jpeg[i + 5] = static_cast<char>(height >> 8);
+            jpeg[i + 6] = static_cast<char>(height);
+            jpeg[i + 7] = static_cast<char>(width >> 8);
+            jpeg[i + 8] = static_cast<char>(width);
+            return jpeg;
+        }
+    }
+    throw std::runtime_error("no frame header");
+}
+
+TEST(HostileInput, RefusedWithAReasonAndNothingWritten) {
+    const std::string png = test::png_file(noise(240, 64, 3));
+    std::string bad_crc = png;
+    bad_crc[bad_crc.size() / 2] ^= 0x55;
+    // IDAT data that is no zlib stream, with a correct CRC.
+    const std::string bad_zlib = std::string("\x89PNG\r\n\x1A\n", 8) +
+                                 chunk("IHDR", be32(240) + be32(64) + std::string("\x08\x00\x00\x00\x00", 5)) +
+                                 chunk("IDAT", std::string(200, '\x13')) + chunk("IEND", "");
+    const std::string jpeg = test::jpeg_file(noise(240, 64, 3));
+    const std::string progressive = test::jpeg_file(noise(240, 64, 3), {.progressive = true});
+    std::string corrupt_jpeg = jpeg;
+    for (std::size_t i = jpeg.size() / 2; i < jpeg.size() / 2 + 64; ++i) corrupt_jpeg[i] = static_cast<char>(0xFF);
+    const struct {
+        const char* what;
+        std::string file;
+        std::string reason;  // a part of the message
+    } cases[] = {
+        {"empty", "", "the file is empty"},
+        {"text", "hello, picture", "not a picture slidepic reads"},
+        {"PNG cut short", png.substr(0, png.size() / 2), "bad PNG: the file ends inside the picture"},
+        {"PNG without its end", png.substr(0, png.size() - 12), "bad PNG"},
+        {"PNG with a damaged chunk", bad_crc, "bad PNG"},
+        {"PNG whose data is no zlib stream", bad_zlib, "bad PNG"},
+        {"PNG of 20000 x 6000 pixels", png_claiming(20000, 6000), "too large: 20000 x 6000 pixels, more than 100 million"},
+        {"PNG two million pixels wide", png_claiming(2'000'000, 1), "Image width exceeds user limit"},
+        {"PNG with no pixels", png_claiming(0, 64), "bad PNG"},
+        {"JPEG cut short", jpeg.substr(0, jpeg.size() / 2), "bad JPEG: Premature end of JPEG file"},
+        {"progressive JPEG cut short", progressive.substr(0, progressive.size() / 2), "bad JPEG"},
+        {"JPEG with damaged data", corrupt_jpeg, "bad JPEG"},
+        {"JPEG of 60000 x 60000 pixels", jpeg_claiming(jpeg, 60000, 60000), "too large: 60000 x 60000 pixels"},
+        {"JPEG with only its start", "\xFF\xD8\xFF\xE0", "bad JPEG"},
+        {"PGM with maxval 0", "P5 2 2 0\n\0\0\0\0", "maxval 0 is not 1 ... 65535"},
+        {"PGM with maxval 70000", "P2 1 1 70000\n5\n", "maxval 70000 is not 1 ... 65535"},
+        {"PGM with a sample above maxval", "P2 2 1 100\n5 101\n", "a sample above maxval"},
+        {"raw PGM with a sample above maxval", "P5 1 1 100\n\x65", "a sample above maxval"},
+        {"PGM without width", "P5 x", "bad header: no width"},
+        {"PGM of no pixels", "P5 0 10 255\n", "the picture has no pixels"},
+        {"PGM of 20000 x 20000 pixels", "P5 20000 20000 255\n", "too large: 20000 x 20000 pixels"},
+        {"PGM of an absurd size", "P5 99999999999 1 255\n", "bad header: the width is too large"},
+        {"PGM of 100 million pixels, cut short", "P5 10000 10000 255\n" + std::string(5000, 'x'),
+         "the file ends inside the picture"},
+        {"plain PBM cut short", "P1 4 4\n0101 1010\n", "the file ends inside the picture"},
+        {"plain PBM with a stray character", "P1 2 1\n0 2\n", "bad pixel data"},
+        {"PPM cut short", "P6 10 10 255\n" + std::string(299, 'x'), "the file ends inside the picture"},
+        {"PAM of depth 5", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 5\nMAXVAL 255\nENDHDR\n12345", "DEPTH 5 is not 1 ... 4"},
+        {"PAM without ENDHDR", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\n", "no ENDHDR"},
+        {"PAM without MAXVAL", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nENDHDR\nx", "MAXVAL missing"},
+        {"PAM with a word for a number", "P7\nWIDTH one\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nENDHDR\nx", "WIDTH is no number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempDir dir;
+        dir.write("in", c.file);
+        const auto run = test::run_slidepic({"in", "out.rlm"}, "", dir.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.starts_with("slidepic: in: ")) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line";
+        EXPECT_EQ(run.out, "");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{"in"}) << "no output, no temporary file";
+    }
+}
+
+TEST(HostileInput, MissingOrUnreadableInput) {
+    const test::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder");
+    for (const auto& [name, reason] : {std::pair{"missing.png", "No such file or directory"}, std::pair{"folder", "Is a directory"}}) {
+        const auto run = test::run_slidepic({name, "out.rlm"}, "", dir.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string("slidepic: ") + name + ": " + reason + "\n");
+    }
+    const auto from_stdin = test::run_slidepic({"--to=rlm"}, "nothing");
+    EXPECT_EQ(from_stdin.status, 1);
+    EXPECT_TRUE(from_stdin.err.starts_with("slidepic: standard input: not a picture")) << from_stdin.err;
+}
+
+}  // namespace

@@ -1,0 +1,482 @@
+#!/usr/bin/env python3
+"""Draws the sources of the sample pictures and converts them into the game's pictures:
+
+    tools/pictures/make_pictures.py [SLIDEPIC]
+
+SLIDEPIC is the converter to use (default build/slidepic). The sources go to
+pictures/sources/ (grey PNGs rendered at twice the screen's size, and 240 x 64 PBMs of
+line art), the list of conversions to pictures/sources/pictures.txt, the pictures to
+pictures/*.RLM. Python 3 only; every source is drawn from fixed seeds, so running the
+script again gives the same files."""
+
+import math
+import os
+import random
+import struct
+import subprocess
+import sys
+import zlib
+
+sys.dont_write_bytecode = True
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools", "art"))
+
+from canvas import Canvas  # noqa: E402
+
+W, H = 480, 128  # grey sources: twice the screen
+
+
+# --- Files ------------------------------------------------------------------------
+
+def write_png(path, grey):
+    """grey: rows of sRGB-coded levels 0 (black) ... 1 (white)."""
+    height, width = len(grey), len(grey[0])
+    raw = b"".join(b"\0" + bytes(max(0, min(255, round(v * 255))) for v in row) for row in grey)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def write_pbm(path, canvas):
+    with open(path, "wb") as f:
+        f.write(b"P4\n%d %d\n" % (canvas.width, canvas.height))
+        for row in canvas.bits:
+            for x in range(0, canvas.width, 8):
+                byte = 0
+                for bit in range(8):
+                    byte = byte << 1 | row[x + bit]
+                f.write(bytes([byte]))
+
+
+def blank(value=1.0):
+    return [[value] * W for _ in range(H)]
+
+
+def smoothstep(a, b, x):
+    t = max(0.0, min(1.0, (x - a) / (b - a)))
+    return t * t * (3 - 2 * t)
+
+
+def ridge(rnd, length, roughness, base, spread):
+    """Heights along a line by midpoint displacement."""
+    size = 1
+    while size < length:
+        size *= 2
+    h = [0.0] * (size + 1)
+    h[0], h[size] = base + rnd.random() * spread, base + rnd.random() * spread
+    step, amp = size, spread
+    while step > 1:
+        half = step // 2
+        for i in range(half, size, step):
+            h[i] = (h[i - half] + h[i + half]) / 2 + (rnd.random() - 0.5) * amp
+        step, amp = half, amp * roughness
+    return h[:length]
+
+
+class ValueNoise:
+    def __init__(self, seed, cells=64):
+        rnd = random.Random(seed)
+        self.cells = cells
+        self.grid = [[rnd.random() for _ in range(cells)] for _ in range(cells)]
+
+    def at(self, x, y):
+        x0, y0 = math.floor(x), math.floor(y)
+        fx, fy = x - x0, y - y0
+        fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+        g, n = self.grid, self.cells
+        a = g[y0 % n][x0 % n] + (g[y0 % n][(x0 + 1) % n] - g[y0 % n][x0 % n]) * fx
+        b = g[(y0 + 1) % n][x0 % n] + (g[(y0 + 1) % n][(x0 + 1) % n] - g[(y0 + 1) % n][x0 % n]) * fx
+        return a + (b - a) * fy
+
+    def fractal(self, x, y, octaves=4):
+        total, amp, scale = 0.0, 0.5, 1.0
+        for _ in range(octaves):
+            total += amp * self.at(x * scale, y * scale)
+            amp, scale = amp / 2, scale * 2
+        return total
+
+
+# --- Lake and mountains: a rendered landscape, dithered ---------------------------
+
+def landscape():
+    rnd = random.Random(1)
+    img = blank()
+    horizon = 92
+    sun_x, sun_y, sun_r = 356, 30, 12
+    for y in range(horizon):
+        for x in range(W):
+            sky = 0.62 + 0.3 * (y / horizon)
+            d = math.hypot(x - sun_x, y - sun_y)
+            glow = 0.25 * math.exp(-(d - sun_r) / 10)
+            img[y][x] = 1.0 if d <= sun_r else min(1.0, sky + glow)
+    layers = [  # highest point, depth of the valleys, roughness, tone near and far
+        (20, 34, 0.58, 0.74),
+        (42, 28, 0.55, 0.52),
+        (62, 20, 0.52, 0.3),
+    ]
+    for top_y, drop, rough, tone in layers:
+        raw = ridge(rnd, W, rough, 0, 1)
+        # Smoothed a little, so that crests are jagged but slopes are not.
+        raw = [sum(raw[max(0, min(W - 1, x + k))] for k in range(-2, 3)) / 5 for x in range(W)]
+        low, high = min(raw), max(raw)
+        top = [top_y + (t - low) / (high - low) * drop for t in raw]
+        for x in range(W):
+            slope = (top[min(W - 1, x + 3)] - top[max(0, x - 3)]) / 6
+            # Slopes that face the sun are lighter; each range darkens towards its foot.
+            facing = slope if x < sun_x else -slope
+            light = max(-0.12, min(0.12, facing * 0.25))
+            for y in range(int(top[x]), horizon):
+                img[y][x] = max(0.0, min(1.0, tone + light - 0.1 * (y - top[x]) / 30))
+    # Pines along the near shore.
+    for i in range(7):
+        cx = 12 + i * 22 + rnd.random() * 8
+        height = 26 + rnd.random() * 24
+        base = horizon + 1
+        for y in range(int(base - height), base):
+            t = (y - (base - height)) / height
+            half = 1 + t * height * 0.22 * (0.7 + 0.5 * ((y // 4) % 2))
+            for x in range(int(cx - half), int(cx + half) + 1):
+                if 0 <= x < W:
+                    img[y][x] = 0.0
+    # The lake: the scene mirrored, a little darker, broken by ripples.
+    for y in range(horizon, H):
+        depth = y - horizon
+        for x in range(W):
+            wave = math.sin(x * 0.09 + depth * 1.7) * (1 + depth * 0.1)
+            src = max(0, min(horizon - 1, horizon - 1 - depth + int(wave * 0.6)))
+            sx = max(0, min(W - 1, x + int(wave)))
+            img[y][x] = min(1.0, img[src][sx] * 0.8 + (0.25 if depth % 4 == 0 and rnd.random() < 0.25 else 0))
+    return img
+
+
+# --- The Mandelbrot set, shaded by escape time --------------------------------------
+
+def mandelbrot():
+    img = blank()
+    cx, cy, width = -0.75, 0.0, 2.8
+    height = width * H / W
+    limit = 300
+    for j in range(H):
+        for i in range(W):
+            c = complex(cx + (i / W - 0.5) * width, cy + (j / H - 0.5) * height)
+            z = 0j
+            n = 0
+            while n < limit and (z.real * z.real + z.imag * z.imag) < 256:  # radius 16
+                z = z * z + c
+                n += 1
+            if n == limit:
+                img[j][i] = 0.0
+            else:
+                smooth = n + 1 - math.log(math.log(abs(z))) / math.log(2)
+                img[j][i] = 0.5 + 0.5 * math.cos(math.log(smooth) * 4.0)
+    return img
+
+
+# --- A map: an island with height lines, its coast hatched, a compass --------------
+
+def island():
+    noise = ValueNoise(5)
+    c = Canvas()
+    height = [[0.0] * 240 for _ in range(64)]
+    for y in range(64):
+        for x in range(240):
+            dx, dy = (x - 112) / 98, (y - 33) / 30
+            falloff = 1 - math.hypot(dx, dy)
+            height[y][x] = falloff * 0.9 + noise.fractal(x / 22, y / 22) * 0.9 - 0.5
+    levels = [0.0, 0.18, 0.34, 0.5]
+
+    def band(h):
+        return sum(1 for level in levels if h > level)
+
+    for y in range(64):
+        for x in range(240):
+            h = height[y][x]
+            b = band(h)
+            edge = any(
+                0 <= x + dx < 240 and 0 <= y + dy < 64 and band(height[y + dy][x + dx]) < b
+                for dx, dy in ((1, 0), (0, 1), (-1, 0), (0, -1))
+            )
+            if b >= 1 and edge:
+                c.set(x, y)  # coast and height lines
+            elif b == 0:
+                # The sea: hatching that fades away from the coast.
+                near = h > -0.16
+                if (near and y % 3 == 0) or (h > -0.3 and y % 6 == 0 and x % 2 == 0):
+                    c.set(x, y)
+            elif b == 4 and (x + y) % 3 == 0:
+                c.set(x, y)  # the summit, stippled
+    # A compass rose in the north-east sea.
+    ox, oy = 216, 16
+    for r in range(-10, 11):
+        c.set(ox + r, oy)
+        c.set(ox, oy + r)
+    for k in range(1, 5):
+        c.rect(ox - k // 2, oy - 10 + k, ox + k // 2, oy - 10 + k)
+    for a in range(0, 360, 8):
+        c.set(ox + round(6 * math.cos(math.radians(a))), oy + round(6 * math.sin(math.radians(a))))
+    # N above it.
+    c.rect(ox - 2, oy - 17, ox - 2, oy - 13)
+    c.rect(ox + 2, oy - 17, ox + 2, oy - 13)
+    for k in range(5):
+        c.set(ox - 2 + k, oy - 17 + k)
+    # A dashed route from a boat to an X on the island.
+    route = [(20, 56), (40, 50), (62, 44), (80, 40), (96, 34), (110, 30)]
+    for (x0, y0), (x1, y1) in zip(route, route[1:]):
+        steps = max(abs(x1 - x0), abs(y1 - y0))
+        for s in range(steps):
+            if (s // 3) % 2 == 0:
+                x = x0 + (x1 - x0) * s // steps
+                y = y0 + (y1 - y0) * s // steps
+                c.rect(x - 1, y - 1, x, y, 0)
+                c.set(x, y)
+    for k in range(-3, 4):
+        c.set(112 + k, 28 + k)
+        c.set(112 + k, 28 - k)
+    # The boat.
+    c.rect(12, 58, 24, 59)
+    c.rect(14, 60, 22, 60)
+    c.line(18, 49, 18, 57)
+    for k in range(6):
+        c.line(19, 50 + k, 19 + k, 50 + k)
+    return c
+
+
+# --- Truchet tiles: quarter circles that join into endless curves -----------------
+
+def truchet():
+    rnd = random.Random(9)
+    c = Canvas()
+    size = 16
+    for ty in range(0, 64, size):
+        for tx in range(0, 240, size):
+            flip = rnd.random() < 0.5
+            corners = [(0, 0), (size, size)] if flip else [(size, 0), (0, size)]
+            for y in range(size):
+                for x in range(size):
+                    for cx, cy in corners:
+                        d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                        if abs(d - size / 2) < 1.6:
+                            c.set(tx + x, ty + y)
+                        elif size / 2 - 5 < d < size / 2 - 1.6 and (x + y) % 2 == 0:
+                            c.set(tx + x, ty + y)
+    return c
+
+
+# --- Day and night: solid tiles of both colours -------------------------------------
+
+def day_and_night():
+    """Black night sky on the left, white day sky on the right, each solid but for one
+    corner, so that every tile layout has solid tiles of both colours."""
+    c = Canvas()
+    c.rect(0, 0, 119, 63)
+    # The moon, a crescent in the top-left corner, and a few stars beside it.
+    for y in range(0, 32):
+        for x in range(0, 40):
+            if math.hypot(x - 18, y - 15) <= 10 and math.hypot(x - 23, y - 12) > 9:
+                c.set(x, y, 0)
+    for x, y in ((4, 4), (33, 5), (6, 27), (35, 24), (29, 29)):
+        c.set(x, y, 0)
+    # The sun in the top-right corner, with rays.
+    for y in range(0, 32):
+        for x in range(216, 240):
+            d = math.hypot(x - 228, y - 14)
+            ang = math.atan2(y - 14, x - 228)
+            if d <= 6 or (8 <= d <= 11 and math.cos(ang * 8) > 0.6):
+                c.set(x, y)
+    # Below the skies: snowy hills at night, dark hills by day, with a house in each.
+    for x in range(240):
+        hill = 46 + 6 * math.sin(x / 19) + 3 * math.sin(x / 7 + 1)
+        for y in range(int(hill), 64):
+            c.set(x, y, 0 if x < 120 else 1)
+    for left, ink in ((60, 0), (170, 1)):
+        base = int(46 + 6 * math.sin((left + 8) / 19) + 3 * math.sin((left + 8) / 7 + 1))
+        c.rect(left, base - 9, left + 16, base + 2, ink)
+        for k in range(9):
+            c.rect(left - 2 + k, base - 10 - k, left + 18 - k, base - 10 - k, ink)
+        c.rect(left + 6, base - 5, left + 10, base + 2, 1 - ink)  # door
+        c.rect(left + 12, base - 6, left + 14, base - 4, 1 - ink)  # window
+    return c
+
+
+# --- Spheres on a chequered floor, ray traced ---------------------------------------
+
+def spheres():
+    scene = [  # centre, radius, reflectivity, base level
+        ((-4.3, 1.2, 6.0), 1.2, 0.0, 0.9),
+        ((-1.4, 1.4, 6.6), 1.4, 0.6, 0.5),
+        ((1.6, 1.2, 5.6), 1.2, 0.0, 0.25),
+        ((4.4, 1.3, 6.4), 1.3, 0.3, 0.7),
+    ]
+    light = (-6.0, 9.0, 0.0)
+
+    def sub(a, b):
+        return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+    def dot(a, b):
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+    def norm(a):
+        n = math.sqrt(dot(a, a))
+        return (a[0] / n, a[1] / n, a[2] / n)
+
+    def hit(origin, d):
+        best = (1e9, None)
+        for k, (centre, radius, _, _) in enumerate(scene):
+            oc = sub(origin, centre)
+            b = dot(oc, d)
+            disc = b * b - dot(oc, oc) + radius * radius
+            if disc > 0:
+                t = -b - math.sqrt(disc)
+                if 1e-4 < t < best[0]:
+                    best = (t, k)
+        if d[1] < 0:
+            t = -origin[1] / d[1]
+            if 1e-4 < t < best[0]:
+                best = (t, "floor")
+        return best
+
+    def shade(origin, d, depth=0):
+        t, what = hit(origin, d)
+        if what is None:
+            return max(0.0, 0.55 - 1.2 * max(0.0, d[1]))  # sky, darker upwards
+        p = (origin[0] + d[0] * t, origin[1] + d[1] * t, origin[2] + d[2] * t)
+        if what == "floor":
+            n = (0.0, 1.0, 0.0)
+            base = 1.0 if (math.floor(p[0] / 2.5) + math.floor(p[2] / 2.5)) % 2 == 0 else 0.7
+            reflect = 0.15
+            base += (0.85 - base) * min(1.0, t / 30)  # haze towards the horizon
+        else:
+            centre, _, reflect, base = scene[what]
+            n = norm(sub(p, centre))
+        to_light = norm(sub(light, p))
+        lit = max(0.0, dot(n, to_light))
+        if hit(p, to_light)[1] is not None:
+            lit *= 0.1
+        level = base * (0.25 + 0.75 * lit)
+        if what != "floor":
+            h = norm(sub(to_light, d))
+            level += 0.6 * max(0.0, dot(n, h)) ** 40
+        if reflect > 0 and depth < 2:
+            r = sub(d, tuple(2 * dot(d, n) * c for c in n))
+            level = level * (1 - reflect) + reflect * shade(p, r, depth + 1)
+        return level
+
+    img = blank()
+    eye = (0.0, 2.2, -1.0)
+    for j in range(H):
+        for i in range(W):
+            d = norm(((i - W / 2) / (H * 1.25), -(j - H / 2) / (H * 1.25) - 0.16, 1.0))
+            img[j][i] = max(0.0, min(1.0, shade(eye, d)))
+    return img
+
+
+# --- A city at night -----------------------------------------------------------------
+
+def skyline():
+    rnd = random.Random(3)
+    img = blank()
+    for y in range(H):
+        for x in range(W):
+            # A dark sky that glows towards the city's lights.
+            img[y][x] = 0.08 + 0.5 * (y / H) ** 2.2
+            d = math.hypot(x - 410, y - 26)
+            if d <= 13 and math.hypot(x - 417, y - 21) > 11:
+                img[y][x] = 1.0
+    for _ in range(40):
+        x, y = int(rnd.random() * W), int(rnd.random() * 60)
+        img[y][x] = img[y][min(W - 1, x + 1)] = 1.0
+    x = -int(rnd.random() * 10)
+    while x < W:
+        width = 24 + int(rnd.random() * 34)
+        top = 34 + int(rnd.random() * 62)
+        for yy in range(top, H):
+            for xx in range(max(0, x), min(W, x + width)):
+                img[yy][xx] = 0.0
+        # Lit windows in a grid, some dark.
+        for wy in range(top + 5, H - 6, 9):
+            for wx in range(x + 4, x + width - 7, 8):
+                if rnd.random() < 0.5:
+                    for yy in range(wy, wy + 4):
+                        for xx in range(max(0, wx), min(W, wx + 4)):
+                            img[yy][xx] = 1.0
+        if rnd.random() < 0.35:  # an antenna
+            for yy in range(top - 14, top):
+                for xx in (x + width // 2, x + width // 2 + 1):
+                    if 0 <= xx < W:
+                        img[yy][xx] = 0.0
+        x += width + 2 + int(rnd.random() * 6)
+    return img
+
+
+# --- Barnsley's fern, lying across the screen --------------------------------------
+
+def fern():
+    rnd = random.Random(4)
+    density = [[0] * W for _ in range(H)]
+    x, y = 0.0, 0.0
+    for _ in range(600000):
+        r = rnd.random()
+        if r < 0.01:
+            x, y = 0.0, 0.16 * y
+        elif r < 0.86:
+            x, y = 0.85 * x + 0.04 * y, -0.04 * x + 0.85 * y + 1.6
+        elif r < 0.93:
+            x, y = 0.2 * x - 0.26 * y, 0.23 * x + 0.22 * y + 1.6
+        else:
+            x, y = -0.15 * x + 0.28 * y, 0.26 * x + 0.24 * y + 0.44
+        # The fern grows along y (0 ... 10) and spreads over x (-2.2 ... 2.7): lay it
+        # down with its stem to the left.
+        px = int(12 + y * 45.5)
+        py = int(H / 2 - (x - 0.25) * 25)
+        if 0 <= px < W and 0 <= py < H:
+            density[py][px] += 1
+    img = blank()
+    for j in range(H):
+        for i in range(W):
+            img[j][i] = 1 - min(1.0, density[j][i] / 6) ** 0.6
+    return img
+
+
+# --- All of them -----------------------------------------------------------------
+
+# Picture name, source name, drawing, slidepic's options.
+PICTURES = [
+    ("LAKE.RLM", "lake.png", landscape, []),
+    ("MANDEL.RLM", "mandel.png", mandelbrot, []),
+    ("ISLAND.RLM", "island.pbm", island, []),
+    ("TRUCHET.RLM", "truchet.pbm", truchet, []),
+    ("DAYNIGHT.RLM", "daynight.pbm", day_and_night, []),
+    ("SPHERES.RLM", "spheres.png", spheres, []),
+    ("CITY.RLM", "city.png", skyline, []),
+    ("FERN.RLM", "fern.png", fern, []),
+]
+
+
+def main():
+    slidepic = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "slidepic")
+    pictures = os.path.join(ROOT, "pictures")
+    sources = os.path.join(pictures, "sources")
+    os.makedirs(sources, exist_ok=True)
+    only = set(sys.argv[2:])
+    lines = ["# Picture, its source, and the options slidepic converts it with. Written by\n",
+             "# tools/pictures/make_pictures.py; the tests convert every source so and compare.\n"]
+    for name, source, draw, options in PICTURES:
+        path = os.path.join(sources, source)
+        if not only or name in only:
+            drawing = draw()
+            (write_png if source.endswith(".png") else write_pbm)(path, drawing)
+        lines.append(" ".join([name, source] + options) + "\n")
+    with open(os.path.join(sources, "pictures.txt"), "w") as f:
+        f.writelines(lines)
+    for name, source, _, options in PICTURES:
+        subprocess.run([slidepic, *options, os.path.join(sources, source), os.path.join(pictures, name)], check=True)
+
+
+if __name__ == "__main__":
+    main()
