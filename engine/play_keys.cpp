@@ -7,7 +7,7 @@
 #include "engine/board.hpp"
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
-#include "engine/play_loop.hpp"
+#include "engine/play_screens.hpp"
 #include "engine/saved_game.hpp"
 #include "engine/tile_images.hpp"
 

@@ -8,7 +8,7 @@
 #include "engine/file_chooser.hpp"
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
-#include "engine/play_loop.hpp"
+#include "engine/play_screens.hpp"
 
 namespace {
 
