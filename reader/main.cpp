@@ -1,5 +1,22 @@
 // slidehlp: the help reader, started on the virtual palmtop.
 #include "host/launch/run.hpp"
-#include "reader/reader.hpp"
+#include "host/platform.hpp"
+#include "reader/document.hpp"
+#include "reader/keys.hpp"
+#include "reader/pager.hpp"
+
+namespace {
+
+// The first page, then the key loop until Escape ends the program.
+int slidehlp_main() {
+    display_page = host::bios_active_page();
+    doc_end = doc_end_unknown;
+    view_top = doc_start;
+    view_top_line = 0;
+    show_page(doc_start, 0);
+    run_key_loop();
+}
+
+}  // namespace
 
 int main() { return host::run("slidehlp", slidehlp_main, host::WithoutDisplay::refuse); }
