@@ -8,7 +8,7 @@
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
 #include "host/key_words.hpp"
-#include "shell/control_panel.hpp"
+#include "shell/option_menus.hpp"
 #include "tests/shell/saved_globals.hpp"
 #include "tests/support/queue_frontend.hpp"
 
