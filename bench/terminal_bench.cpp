@@ -128,6 +128,8 @@ std::size_t changed_cell_bytes(const LcdController& before, const LcdController&
     return bytes;
 }
 
+constexpr bool graphics_screen = true;  // the layout of the LCD, not of the text screen
+
 struct Setup {
     PixelMode mode;
     host::terminal::Layout layout;
@@ -136,7 +138,7 @@ struct Setup {
 
     explicit Setup(PixelMode m)
         : mode(m),
-          layout(host::terminal::choose_layout({1000, 1000}, true, m)),
+          layout(host::terminal::choose_layout({1000, 1000}, graphics_screen, m)),
           pty(layout.needed),
           frontend({.in = pty.in(), .out = pty.out(), .term = "xterm-256color", .pixels = m, .catch_signals = false}) {
         if (!frontend.ok()) throw std::runtime_error("no terminfo entry for xterm-256color");

@@ -7,14 +7,6 @@
 
 namespace {
 
-constexpr std::uint16_t instruction_port = 0x8011;
-constexpr std::uint16_t data_port = 0x8010;
-constexpr std::uint8_t cursor_low = 0x0A;
-constexpr std::uint8_t cursor_high = 0x0B;
-constexpr std::uint8_t write_data = 0x0C;
-constexpr std::uint8_t clear_bit = 0x0E;
-constexpr std::uint8_t set_bit = 0x0F;
-
 // Display bytes hold the leftmost pixel in bit 0, images in bit 7.
 constexpr std::array<std::uint8_t, 256> reversed = [] {
     std::array<std::uint8_t, 256> table{};
@@ -28,20 +20,20 @@ constexpr std::array<std::uint8_t, 256> reversed = [] {
 static_assert(reversed[0x01] == 0x80 && reversed[0x03] == 0xC0 && reversed[0x0F] == 0xF0);
 
 void send_bytes(const std::uint8_t* bytes, int count) {
-    for (int i = 0; i < count; ++i) lcd_command(write_data, reversed[bytes[i]]);
+    for (int i = 0; i < count; ++i) lcd_command(lcd::write_data, reversed[bytes[i]]);
 }
 
 }  // namespace
 
 void lcd_command(std::uint8_t instruction, std::uint8_t data) {
-    lcd_port_out(instruction_port, instruction);
-    lcd_port_out(data_port, data);
+    lcd_port_out(lcd_instruction_port, instruction);
+    lcd_port_out(lcd_data_port, data);
 }
 
 void lcd_set_address(std::int16_t row, std::int16_t column) {
     const auto address = static_cast<std::uint16_t>(row * 30 + column);
-    lcd_command(cursor_low, static_cast<std::uint8_t>(address & 0xFF));
-    lcd_command(cursor_high, static_cast<std::uint8_t>(address >> 8));
+    lcd_command(lcd::cursor_low, static_cast<std::uint8_t>(address & 0xFF));
+    lcd_command(lcd::cursor_high, static_cast<std::uint8_t>(address >> 8));
 }
 
 void lcd_write_rows(const std::uint8_t* image, std::int16_t first_row, std::int16_t count) {
@@ -63,7 +55,7 @@ void lcd_copy_pixel(const std::uint8_t* image, std::uint16_t n) {
     const std::uint16_t byte = n / 8;
     const std::uint8_t b = n % 8;
     lcd_set_address(0, static_cast<std::int16_t>(byte));
-    lcd_command((image[byte] & (0x80 >> b)) ? set_bit : clear_bit, b);
+    lcd_command((image[byte] & (0x80 >> b)) ? lcd::set_bit : lcd::clear_bit, b);
 }
 
 void dissolve_in(const std::uint8_t* image) {
@@ -82,8 +74,8 @@ void rise_in(const std::uint8_t* image) {
 }
 
 void copy_video_buffer(std::uint8_t* destination, const std::uint8_t* source) {
-    std::uint8_t* to = destination ? destination : video_buffer();
-    const std::uint8_t* from = source ? source : video_buffer();
+    std::uint8_t* to = destination ? destination : video_memory();
+    const std::uint8_t* from = source ? source : video_memory();
     std::memmove(to, from, 1920);  // the two areas may overlap
     if (!destination) screen_refresh();
 }

@@ -2,8 +2,12 @@
 
 #include "host/platform.hpp"
 
+namespace {
+constexpr std::uint8_t extension_vector = 0x61;  // the BIOS extension's interrupt
+}  // namespace
+
 std::int16_t portfolio_present() {
-    if (host::dos_vector_segment(0x61) == 0) return 0;
+    if (host::dos_vector_segment(extension_vector) == 0) return 0;
     host::ext_init();
     return 1;
 }
@@ -65,7 +69,7 @@ void wait_key() {
     if (read_key() == 0) read_key();
 }
 
-std::uint8_t* video_buffer() { return host::video_buffer(); }
+std::uint8_t* video_memory() { return host::video_buffer(); }
 
 void lcd_port_out(std::uint16_t port, std::uint8_t value) { host::port_out(port, value); }
 
@@ -87,4 +91,6 @@ std::int16_t commit_replacement_file(std::FILE* file) { return host::dos_commit_
 
 void discard_replacement_file(std::FILE* file) { host::dos_discard_replacement(file); }
 
-void idle_pause() { host::idle_pause(); }
+std::int16_t is_plain_file_name(const char* name) { return host::dos_is_plain_name(name) ? 1 : 0; }
+
+void counting_pause() { host::idle_pause(); }

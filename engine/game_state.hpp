@@ -15,6 +15,12 @@ extern const TileLayout tile_layouts[4];
 // [row][column], row 0 at the top; only the top-left rows x cols squares are in use.
 using Board = std::int16_t[4][10];
 
+// The values of blank_style; draw_blank_image takes the last three.
+constexpr std::int16_t style_auto = 0;
+constexpr std::int16_t style_black = 1;
+constexpr std::int16_t style_white = 2;
+constexpr std::int16_t style_grey = 3;
+
 struct GameState {
     std::int16_t tiles_option;    // 0-3: 12, 20, 24, 40 tiles
     std::int16_t blank_style;     // 0 Auto, 1 Black, 2 White, 3 Grey

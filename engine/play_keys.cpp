@@ -7,7 +7,7 @@
 #include "engine/board.hpp"
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
-#include "engine/play_loop.hpp"
+#include "engine/play_screens.hpp"
 #include "engine/saved_game.hpp"
 #include "engine/tile_images.hpp"
 
@@ -18,17 +18,17 @@ namespace {
 void leave() { playing = 0; }
 
 void blank_black() {
-    draw_blank_image(1);
+    draw_blank_image(style_black);
     draw_board();
 }
 
 void blank_white() {
-    draw_blank_image(2);
+    draw_blank_image(style_white);
     draw_board();
 }
 
 void blank_grey() {
-    draw_blank_image(3);
+    draw_blank_image(style_grey);
     draw_board();
 }
 
@@ -59,7 +59,7 @@ struct Key {
 };
 
 const Key plain_keys[] = {
-    {0x1B, leave},        {'Q', leave},       {'?', show_help},  {'#', show_move_count},
+    {key::char_of(key::escape), leave},        {'Q', leave},       {'?', show_help},  {'#', show_move_count},
     {'B', blank_black},   {'W', blank_white}, {'G', blank_grey}, {'C', cheat},
     {'M', mix},           {'R', draw_board},  {'V', view_picture}, {'K', toggle_keys},
     {'S', save_game},
@@ -73,16 +73,14 @@ struct Arrow {
 };
 
 const Arrow arrows[] = {
-    {0x48, move_blank_up, move_blank_down},
-    {0x50, move_blank_down, move_blank_up},
-    {0x4B, move_blank_left, move_blank_right},
-    {0x4D, move_blank_right, move_blank_left},
+    {key::scan_of(key::up), move_blank_up, move_blank_down},
+    {key::scan_of(key::down), move_blank_down, move_blank_up},
+    {key::scan_of(key::left), move_blank_left, move_blank_right},
+    {key::scan_of(key::right), move_blank_right, move_blank_left},
 };
 
-constexpr std::uint8_t scan_f1 = 0x3B;
-
 void act_on_extended_key(std::uint8_t scan) {
-    if (scan == scan_f1) {
+    if (scan == key::scan_of(key::f1)) {
         show_help();
         return;
     }

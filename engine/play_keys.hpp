@@ -2,8 +2,10 @@
 // The keys of the play loop.
 #include <cstdint>
 
-// 1 while the key loop goes on; Escape, Q and the win end it.
+// The play loop's flag: the key loop goes on while it is 1. Escape and Q set it to 0
+// here, the win in the play loop.
 extern std::int16_t playing;
 
-// Reads one key, with the scan code of an extended key, and does what it stands for.
+// Reads one key, with the scan code of an extended key, and does what the key table
+// says; a key not in it does nothing.
 void act_on_key();

@@ -1,6 +1,5 @@
 #include "engine/play_loop.hpp"
 
-#include <cstdio>
 #include <cstring>
 
 #include "display/images.hpp"
@@ -9,9 +8,8 @@
 #include "display/services.hpp"
 #include "engine/board.hpp"
 #include "engine/game_state.hpp"
-#include "engine/option_fields.hpp"
 #include "engine/play_keys.hpp"
-#include "engine/saved_game.hpp"
+#include "engine/play_screens.hpp"
 #include "engine/tile_images.hpp"
 
 namespace {
@@ -19,11 +17,6 @@ namespace {
 // The blank's square as it stood before the key being acted on.
 std::int16_t prev_blank_row;
 std::int16_t prev_blank_col;
-
-void put_square(int row, int col) {
-    lcd_put_block(tile_images[game.board[row][col]], static_cast<std::int16_t>(col), static_cast<std::int16_t>(row),
-                  game.tile_height, game.tile_width);
-}
 
 // The board the play loop finds must be one of the layout now in force: each tile once
 // and the blank where the state says. A saved game loaded for another tile count is not.
@@ -70,30 +63,6 @@ void run_play_loop() {
         }
     }
     game.resume_game = 0;
-}
-
-void draw_board() {
-    for (int c = 0; c < game.cols; ++c) {
-        for (int r = 0; r < game.rows; ++r) put_square(r, c);
-    }
-}
-
-void show_help() {
-    rise_in(help_image);
-    wait_key();
-    draw_board();
-}
-
-void show_move_count() {
-    lcd_put_block(moves_box, 0, 0, 21, 6);
-    char text[6];
-    // The count never goes below 0 nor past 32767, so it takes at most 5 characters.
-    std::snprintf(text, sizeof text, "%4d", static_cast<std::uint16_t>(game.move_count));
-    for (int i = 0; i < 4; ++i) {
-        if (text[i] >= '0') lcd_put_block(digit_glyphs + (text[i] - '0') * 8, static_cast<std::int16_t>(i + 1), 1, 8, 1);
-    }
-    wait_key();
-    draw_board();
 }
 
 void play_win_sequence() {

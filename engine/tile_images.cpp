@@ -11,10 +11,6 @@ std::int16_t tile_origin[41];
 
 namespace {
 
-constexpr std::int16_t style_black = 1;
-constexpr std::int16_t style_white = 2;
-constexpr std::int16_t style_grey = 3;
-
 void fill_origins() {
     tile_origin[0] = 0;
     for (int k = 1; k <= game.tile_count; ++k) {
@@ -46,7 +42,7 @@ void prepare_tiles() {
     draw_grid_lines();
     copy_video_buffer(screen_copy, nullptr);
     clear_screen();
-    draw_blank_image(game.blank_style != 0 ? game.blank_style : auto_blank_style());
+    draw_blank_image(game.blank_style != style_auto ? game.blank_style : auto_blank_style());
     cut_tiles();
 }
 

@@ -13,7 +13,7 @@
 #include "host/machine.hpp"
 #include "reader/document.hpp"
 #include "reader/pager.hpp"
-#include "reader/reader.hpp"
+#include "reader/startup.hpp"
 #include "tests/reader/document_lines.hpp"
 
 namespace {

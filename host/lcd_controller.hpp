@@ -2,20 +2,19 @@
 #include <array>
 #include <cstdint>
 
+#include "host/platform.hpp"
+
 namespace host {
 
-// The LCD controller: five instructions of the HD61830 set on an instruction and a data
-// register, over 1920 bytes of display memory (30 bytes a pixel row, leftmost pixel in
-// bit 0). It records which bytes changed since the front-end last presented them, so that
-// a front-end redraws only what a run of writes touched.
+// The LCD controller: the five instructions of the HD61830 set that the programs send
+// (lcd::Instruction) on an instruction and a data register, over 1920 bytes of display
+// memory (30 bytes a pixel row, leftmost pixel in bit 0). It records which bytes changed
+// since the front-end last presented them, so that a front-end redraws only what a run of
+// writes touched.
 class LcdController {
 public:
     static constexpr int memory_bytes = 1920;
-    static constexpr std::uint8_t cursor_low = 0x0A;
-    static constexpr std::uint8_t cursor_high = 0x0B;
-    static constexpr std::uint8_t write_data = 0x0C;
-    static constexpr std::uint8_t clear_bit = 0x0E;
-    static constexpr std::uint8_t set_bit = 0x0F;
+    using enum lcd::Instruction;
 
     void write_instruction(std::uint8_t code) { instruction_ = code; }
     void write_data_register(std::uint8_t data);

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "host/key_words.hpp"
 #include "host/machine.hpp"
 #include "host/menu_box.hpp"
 #include "host/pacing.hpp"
+#include "host/platform.hpp"
 
 namespace host {
 namespace {
@@ -18,19 +18,19 @@ int first_letter(const std::string& item) {
 
 void move(MenuBox& box, std::uint8_t scan) {
     const int last = static_cast<int>(box.items.size()) - 1;
-    if (scan == key::up >> 8) {
+    if (scan == key::scan_of(key::up)) {
         box.chosen = box.chosen == 0 ? last : box.chosen - 1;
-    } else if (scan == key::down >> 8) {
+    } else if (scan == key::scan_of(key::down)) {
         box.chosen = box.chosen == last ? 0 : box.chosen + 1;
-    } else if (scan == key::home >> 8) {
+    } else if (scan == key::scan_of(key::home)) {
         box.chosen = 0;
-    } else if (scan == key::end >> 8) {
+    } else if (scan == key::scan_of(key::end)) {
         box.chosen = last;
-    } else if (scan == key::page_up >> 8) {
+    } else if (scan == key::scan_of(key::page_up)) {
         // A page at a time, the highlight keeping its row while it can.
         box.chosen = std::max(0, box.chosen - box.rows);
         box.first -= box.rows;
-    } else if (scan == key::page_down >> 8) {
+    } else if (scan == key::scan_of(key::page_down)) {
         box.chosen = std::min(last, box.chosen + box.rows);
         box.first += box.rows;
     }
@@ -60,12 +60,12 @@ std::int16_t ext_menu_select(std::uint8_t /*mode*/, std::uint8_t column, std::ui
         scroll_to_chosen(box);
         draw_menu(box);
         const std::uint16_t word = key_wait(machine());
-        const auto ch = static_cast<std::uint8_t>(word & 0xFF);
-        if (ch == 0x1B) return -1;
+        const std::uint8_t ch = key::char_of(word);
+        if (ch == key::char_of(key::escape)) return -1;
         if (box.items.empty()) continue;
-        if (ch == '\r') return static_cast<std::int16_t>(box.chosen);
+        if (ch == key::char_of(key::enter)) return static_cast<std::int16_t>(box.chosen);
         if (ch == 0 || ch == 0xE0) {
-            move(box, static_cast<std::uint8_t>(word >> 8));
+            move(box, key::scan_of(word));
         } else if (ch < 0x80 && std::isalnum(ch) && jump(box, std::toupper(ch))) {
             scroll_to_chosen(box);
             draw_menu(box);

@@ -31,7 +31,7 @@ void resume(Machine& m) {
 }  // namespace
 
 std::uint16_t key_wait(Machine& m) {
-    if (!m.frontend) throw Termination{2, false};
+    if (!m.frontend) throw Termination{.status = 2, .by_itself = false};
     m.frontend->key_wait_begins(m);
     for (;;) {
         present(m);

@@ -1,5 +1,6 @@
 // The box that sums up the keys.
 #include "host/platform.hpp"
+#include "reader/key_help.hpp"
 #include "reader/pager.hpp"
 
 namespace {

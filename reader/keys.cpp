@@ -1,12 +1,16 @@
-// Start-up and the key loop: each key is tested against the table in its order, and the
-// first test that holds decides.
+// The key loop: each key is tested against the table in its order, and the first test
+// that holds decides.
+#include "reader/keys.hpp"
+
 #include "host/platform.hpp"
-#include "reader/document.hpp"
+#include "reader/key_help.hpp"
 #include "reader/movements.hpp"
 #include "reader/pager.hpp"
-#include "reader/reader.hpp"
+#include "reader/search.hpp"
 
 namespace {
+
+namespace key = host::key;
 
 void key_help() {
     show_key_help();
@@ -39,39 +43,30 @@ struct KeyTest {
 };
 
 const KeyTest key_table[] = {
-    {character, 0x6E, find_next},  // n
-    {character, 0x4E, find_next},  // N
-    {character, 0x3F, key_help},   // ?
-    {code, 0x5000, next_page},     // Down
-    {code, 0x4800, previous_page}, // Up
-    {code, 0x4B00, first_page},    // Left
-    {code, 0x4D00, last_page},     // Right
-    {code, 0x011B, leave},         // Escape
-    {code, 0x0F00, previous_marker},  // Shift-Tab
-    {character, 0x09, next_marker},   // Tab
-    {character, 0x66, find},       // f
-    {character, 0x46, find},       // F
+    {character, 'n', find_next},
+    {character, 'N', find_next},
+    {character, '?', key_help},
+    {code, key::down, next_page},
+    {code, key::up, previous_page},
+    {code, key::left, first_page},
+    {code, key::right, last_page},
+    {code, key::escape, leave},
+    {code, key::shift_tab, previous_marker},
+    {character, key::char_of(key::tab), next_marker},
+    {character, 'f', find},
+    {character, 'F', find},
 };
 
-[[noreturn]] void run_key_loop() {
+}  // namespace
+
+void run_key_loop() {
     for (;;) {
-        const std::uint16_t key = host::bios_wait_key();
+        const std::uint16_t word = host::bios_wait_key();
         for (const KeyTest& test : key_table) {
-            if ((key & test.mask) == test.value) {
+            if ((word & test.mask) == test.value) {
                 test.action();
                 break;
             }
         }
     }
-}
-
-}  // namespace
-
-int slidehlp_main() {
-    display_page = host::bios_active_page();
-    doc_end = doc_end_unknown;
-    view_top = doc_start;
-    view_top_line = 0;
-    show_page(doc_start, 0);
-    run_key_loop();
 }

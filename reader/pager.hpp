@@ -23,12 +23,9 @@ void show_page(std::uint16_t p, std::uint16_t n);
 // The position just after the k-th LF before p, with its line count; `doc_start` and 0
 // when there are fewer.
 LinePlace back_lines(std::uint16_t p, std::uint16_t n, std::uint16_t k);
+// Clears rows 0-6 and puts the cursor at row 0, column 0.
 void clear_text_area();
+// Writes the status line: the reader's name and view_stop_line.
 void show_status();
+// Writes the count as five decimal digits.
 void print_line_number(std::uint16_t count);
-// Writes the key summary over the page and waits for a key.
-void show_key_help();
-// Writes the Find prompt on the status line and reads the search text.
-void read_search_text();
-// Finds the search text below the page on screen and shows the page that holds it.
-void search_forward();

@@ -2,6 +2,7 @@
 #include "host/platform.hpp"
 #include "reader/document.hpp"
 #include "reader/pager.hpp"
+#include "reader/search.hpp"
 
 namespace {
 

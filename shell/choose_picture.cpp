@@ -4,7 +4,7 @@
 #include "engine/file_chooser.hpp"
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
-#include "shell/control_panel.hpp"
+#include "shell/choose_picture.hpp"
 
 void choose_picture() {
     char name[14] = {};

@@ -3,6 +3,8 @@
 #include "display/services.hpp"
 #include "engine/option_fields.hpp"
 #include "engine/saved_game.hpp"
+#include "shell/choose_picture.hpp"
+#include "shell/option_menus.hpp"
 
 std::int16_t run_control_panel() {
     set_text_mode();

@@ -2,7 +2,7 @@
 #include "display/services.hpp"
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
-#include "shell/control_panel.hpp"
+#include "shell/option_menus.hpp"
 
 const char tiles_menu[] = "Tiles\0" " 12\0" " 20\0" " 24\0" " 40\0";
 const char blank_menu[] = "Blank\0" "Auto\0" "Black\0" "White\0" "Grey\0";

@@ -10,11 +10,11 @@
 namespace host {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::uint16_t>, 15> named_keys = {{
+const std::array<std::pair<std::string_view, std::uint16_t>, 15> named_keys = {{
     {"up", key::up}, {"down", key::down}, {"left", key::left}, {"right", key::right},
     {"f1", key::f1}, {"esc", key::escape}, {"enter", key::enter}, {"tab", key::tab},
     {"s-tab", key::shift_tab}, {"bs", key::backspace}, {"home", key::home}, {"end", key::end},
-    {"pgup", key::page_up}, {"pgdn", key::page_down}, {"lt", 0x333C},
+    {"pgup", key::page_up}, {"pgdn", key::page_down}, {"lt", key_word_for_char('<')},
 }};
 
 bool parse_word(std::string_view name, std::uint16_t& word) {

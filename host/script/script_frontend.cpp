@@ -78,7 +78,7 @@ void ScriptFrontend::wait(Input& input, std::optional<Clock::time_point> deadlin
     if (next_key_ == keys_.size()) {
         std::fputs("end-of-input\n", trace_);
         std::fflush(trace_);
-        throw Termination{2, false};
+        throw Termination{.status = 2, .by_itself = false};
     }
     input.key(keys_[next_key_++]);
 }

@@ -1,5 +1,5 @@
-// The built-in images: layouts, the puzzle picture's solid tiles, and the bytes of
-// the small bitmaps.
+// The built-in images: the layouts of the full screens, the puzzle picture's solid tiles,
+// and the move-count box and its figures as the game shows them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "display/images.hpp"
-#include "display/lcd.hpp"
-#include "host/machine.hpp"
-#include "tests/support/queue_frontend.hpp"
+#include "tests/support/fixture_files.hpp"
+#include "tests/support/move_count_box.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -261,49 +260,25 @@ TEST(HelpImage, SwatchesOfTheThreeBlankStyles) {
 
 // --- The move-count box and the digits ----------------------------------------------
 
-TEST(MovesBox, OneOutline48By21) {
-    for (int row = 0; row < 21; ++row)
-        for (int b = 0; b < 6; ++b) {
-            std::uint8_t want = 0x00;
-            if (row == 0 || row == 20) want = 0xFF;
-            else if (b == 0) want = 0x80;
-            else if (b == 5) want = 0x01;
-            EXPECT_EQ(moves_box[row * 6 + b], want) << "row " << row << " byte " << b;
-        }
-}
-
-TEST(DigitGlyphs, TheDigitsOfThePcCharacterSet) {
-    const std::uint8_t expected[10][8] = {
-        {0x7C, 0xC6, 0xCE, 0xDE, 0xF6, 0xE6, 0x7C, 0x00}, {0x30, 0x70, 0x30, 0x30, 0x30, 0x30, 0xFC, 0x00},
-        {0x78, 0xCC, 0x0C, 0x38, 0x60, 0xCC, 0xFC, 0x00}, {0x78, 0xCC, 0x0C, 0x38, 0x0C, 0xCC, 0x78, 0x00},
-        {0x1C, 0x3C, 0x6C, 0xCC, 0xFE, 0x0C, 0x1E, 0x00}, {0xFC, 0xC0, 0xF8, 0x0C, 0x0C, 0xCC, 0x78, 0x00},
-        {0x38, 0x60, 0xC0, 0xF8, 0xCC, 0xCC, 0x78, 0x00}, {0xFC, 0xCC, 0x0C, 0x18, 0x30, 0x30, 0x30, 0x00},
-        {0x78, 0xCC, 0xCC, 0x78, 0xCC, 0xCC, 0x78, 0x00}, {0x78, 0xCC, 0xCC, 0x7C, 0x0C, 0x18, 0x70, 0x00},
-    };
-    for (int d = 0; d < 10; ++d)
-        for (int row = 0; row < 8; ++row) {
-            EXPECT_EQ(digit_glyphs[d * 8 + row], expected[d][row]) << d << " row " << row;
-            EXPECT_EQ(digit_glyphs[d * 8 + row] & 0x01, 0) << "a blank column to the right of " << d;
-        }
-}
-
-TEST(MovesBox, FiguresSitInsideTheBox) {
-    test::QueueFrontend fe;
-    test::FreshMachine m(fe);
-    lcd_put_block(moves_box, 0, 0, 21, 6);
-    // "%4d" of 1230: figures at byte columns 1 to 4, pixel rows 8 to 15.
-    const char count[] = "1230";
-    for (int i = 0; i < 4; ++i) lcd_put_block(digit_glyphs + (count[i] - '0') * 8, i + 1, 1, 8, 1);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 240; ++x) {
-            bool want = false;
-            if (x < 48 && y < 21) want = y == 0 || y == 20 || x == 0 || x == 47;
-            if (x >= 8 && x < 40 && y >= 8 && y < 16) {
-                const std::uint8_t* glyph = digit_glyphs + (count[x / 8 - 1] - '0') * 8;
-                want = glyph[y - 8] & (0x80 >> (x % 8));
-            }
-            EXPECT_EQ(m->lcd.pixel(x, y), want) << x << "," << y;
-        }
+TEST(MoveCountBox, AnOutlineWithTheFiguresOfEveryDigitRightAligned) {
+    // A saved game of each count, resumed, then #: the box over the board until a key.
+    const struct {
+        int count;
+        const char* figures;  // as "%4d" writes them, cut to four characters
+    } cases[] = {{1234, "1234"}, {5678, "5678"}, {90, "  90"}, {0, "   0"}, {32767, "3276"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        const test::TempDir dir;
+        dir.write("INTERNAL.SGM", test::saved_game_bytes("INTERNAL.RLM", 0, 0, 0, c.count, test::cheat12));
+        const auto screens = test::parse_trace(test::run_game("xl<enter>#x<esc><esc>", {.directory = dir.path()}).out).screens();
+        const auto* board = test::find_screen(screens, {.mode = "graphics"}, test::find_screen(screens, {.text = "INTERNAL.SGM"}));
+        const auto* count = test::find_screen(screens, {.mode = "graphics"}, board);
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(test::box_corner(count->lines), test::move_count_box(c.figures));
+        for (int y = 0; y < 64; ++y)
+            EXPECT_EQ(count->lines[y].substr(y < 21 ? 48 : 0), board->lines[y].substr(y < 21 ? 48 : 0))
+                << "the board stays around the box, row " << y;
+    }
 }
 
 // --- On the screen ------------------------------------------------------------------

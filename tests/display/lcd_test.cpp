@@ -2,16 +2,16 @@
 // what order, and how many data-register writes it takes.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "display/lcd.hpp"
 #include "host/machine.hpp"
+#include "tests/support/lcd_writes.hpp"
 #include "tests/support/queue_frontend.hpp"
 
 namespace {
@@ -51,7 +51,7 @@ Image patterned() {
     return image;
 }
 
-std::uint64_t lcd_writes() { return host::machine().lcd.data_writes(); }
+long lcd_writes() { return static_cast<long>(host::machine().lcd.data_writes()); }
 
 TEST(LcdWriteRows, WholeScreenAndBitOrder) {
     QueueFrontend fe;
@@ -65,7 +65,7 @@ TEST(LcdWriteRows, WholeScreenAndBitOrder) {
     EXPECT_TRUE(m->lcd.pixel(0, 0));
     EXPECT_TRUE(m->lcd.pixel(239, 0));
     EXPECT_EQ(m->lcd.memory()[1919], 0xF0) << "display bytes hold the leftmost pixel in bit 0";
-    EXPECT_EQ(lcd_writes(), 2u + 1920u) << "one address, then one pair per byte";
+    EXPECT_EQ(lcd_writes(), test::picture_writes) << "one address, then one pair per byte";
 }
 
 TEST(LcdWriteRows, FirstRowOfTheImageOnTheBottomRowOnly) {
@@ -78,7 +78,7 @@ TEST(LcdWriteRows, FirstRowOfTheImageOnTheBottomRowOnly) {
     Image expected = before;
     for (int c = 0; c < 30; ++c) expected[63 * 30 + c] = image[c];
     EXPECT_EQ(lcd_image(), expected);
-    EXPECT_EQ(lcd_writes(), 2u + 30u);
+    EXPECT_EQ(lcd_writes(), test::run_writes(30));
 }
 
 TEST(LcdPutBlock, PositionsCountInUnitsOfTheBlock) {
@@ -107,7 +107,7 @@ TEST(LcdPutBlock, PositionsCountInUnitsOfTheBlock) {
             for (int b = 0; b < c.width; ++b)
                 expected[(c.pixel_row + y) * 30 + c.byte_column + b] = block[y * c.width + b];
         EXPECT_EQ(lcd_image(), expected);
-        EXPECT_EQ(lcd_writes(), static_cast<std::uint64_t>(c.height * (2 + c.width)))
+        EXPECT_EQ(lcd_writes(), c.height * test::run_writes(c.width))
             << "an address and the row's bytes, for each row";
     }
 }
@@ -120,7 +120,7 @@ TEST(LcdCopyPixel, SetsAndClearsOneBitOnly) {
     lcd_copy_pixel(image.data(), 258);
     EXPECT_TRUE(m->lcd.pixel(18, 1));
     EXPECT_EQ(lcd_image()[32], 0x20);
-    EXPECT_EQ(lcd_writes(), 3u) << "address low, address high, set bit";
+    EXPECT_EQ(lcd_writes(), test::address_writes + 1) << "address low, address high, set bit";
 
     load_lcd(filled(0xFF));
     lcd_copy_pixel(image.data(), 259);  // a light pixel of the image clears its LCD pixel
@@ -153,7 +153,7 @@ TEST(DissolveIn, EveryPixelOnceInTheRegistersOrderAndPixelZeroLast) {
     dissolve_in(dark.data());
     ASSERT_EQ(pixels.size(), 15360u);
     EXPECT_EQ(std::set<int>(pixels.begin(), pixels.end()).size(), 15360u);
-    EXPECT_EQ(lcd_writes(), 3u * 15360u) << "one address and one bit write for each pixel";
+    EXPECT_EQ(lcd_writes(), test::dissolve_writes) << "one address and one bit write for each pixel";
     EXPECT_EQ(pixels[0], 1) << "row 0, x 1";
     EXPECT_EQ(pixels[1], 56 * 240 + 128) << "1 shifted right, XOR 3500h";
     EXPECT_EQ(pixels.back(), 0);
@@ -188,9 +188,7 @@ TEST(RiseIn, SixtyFourStepsRisingFromTheBottom) {
         EXPECT_EQ(steps[63 - n], expected);
     }
     EXPECT_EQ(lcd_image(), image);
-    std::uint64_t pairs = 0;
-    for (int n = 0; n < 64; ++n) pairs += 2 + 1920 - 30 * n;
-    EXPECT_EQ(lcd_writes(), pairs);
+    EXPECT_EQ(lcd_writes(), test::rise_writes);
 }
 
 TEST(CopyVideoBuffer, IntoTheBufferRefreshesOutOfItDoesNot) {
@@ -206,7 +204,7 @@ TEST(CopyVideoBuffer, IntoTheBufferRefreshesOutOfItDoesNot) {
     copy_video_buffer(back.data(), nullptr);
     EXPECT_EQ(back, image);
     EXPECT_EQ(lcd_image(), Image{}) << "reading the buffer back refreshes nothing";
-    EXPECT_EQ(lcd_writes(), 0u) << "the video-buffer path writes no port";
+    EXPECT_EQ(lcd_writes(), 0) << "the video-buffer path writes no port";
 }
 
 TEST(CopyVideoBuffer, NullOntoNullRefreshes) {
@@ -283,7 +281,7 @@ TEST(DrawLine, PixelsOfEachKindOfLine) {
         FreshMachine m(fe);
         draw_line(c.x0, c.y0, c.x1, c.y1, 1);
         EXPECT_EQ(video_pixels(), sorted(c.pixels));
-        EXPECT_EQ(lcd_writes(), 0u);
+        EXPECT_EQ(lcd_writes(), 0);
         EXPECT_EQ(lcd_image(), Image{}) << "lines show only after a refresh";
     }
 }

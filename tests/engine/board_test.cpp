@@ -32,19 +32,18 @@ protected:
     test::FreshMachine machine{frontend};
 };
 
-TEST_F(BoardTest, LayoutsCoverTheScreenExactly) {
-    const int expected[4][6] = {{12, 32, 5, 6, 2, 160}, {20, 32, 3, 10, 2, 96}, {24, 16, 5, 6, 4, 80}, {40, 16, 3, 10, 4, 48}};
+// The squares each layout draws are pinned by the play loop's grid test; here, that the
+// layout in force always covers the screen exactly and fits the tile images.
+TEST_F(BoardTest, EachLayoutCoversTheScreenExactly) {
+    const int tiles[] = {12, 20, 24, 40};
     for (int option = 0; option < 4; ++option) {
         layout(option);
-        const int* e = expected[option];
-        EXPECT_EQ(game.tile_count, e[0]);
-        EXPECT_EQ(game.tile_height, e[1]);
-        EXPECT_EQ(game.tile_width, e[2]);
-        EXPECT_EQ(game.cols, e[3]);
-        EXPECT_EQ(game.rows, e[4]);
-        EXPECT_EQ(game.tile_bytes, e[5]);
-        EXPECT_EQ(game.cols * game.tile_width, 30);
-        EXPECT_EQ(game.rows * game.tile_height, 64);
+        EXPECT_EQ(game.tile_count, tiles[option]);
+        EXPECT_EQ(game.cols * game.rows, game.tile_count);
+        EXPECT_EQ(game.cols * game.tile_width, 30) << "bytes across the screen";
+        EXPECT_EQ(game.rows * game.tile_height, 64) << "pixel rows down the screen";
+        EXPECT_EQ(game.tile_bytes, game.tile_height * game.tile_width);
+        EXPECT_LE(game.tile_bytes, 200) << "a tile image's slot";
     }
 }
 

@@ -7,7 +7,7 @@
 #include "engine/board.hpp"
 #include "engine/game_state.hpp"
 #include "engine/play_loop.hpp"
-#include "host/key_words.hpp"
+#include "host/platform.hpp"
 #include "tests/support/queue_frontend.hpp"
 
 namespace {

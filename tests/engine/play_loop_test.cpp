@@ -5,16 +5,20 @@
 #include <vector>
 
 #include "display/images.hpp"
+#include "tests/support/fixture_files.hpp"
+#include "tests/support/lcd_writes.hpp"
+#include "tests/support/move_count_box.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
 
+using test::find_screen;
+using test::move_count_box;
 using test::Screen;
 
 // 12 tiles: 6 columns x 2 rows of 40 x 32 pixels. Title key, then Go.
 constexpr const char* start = "xg";
-constexpr long board_writes = 1922 + 12 * 32 * 7;  // the picture, then every square
-constexpr long move_writes = 2 * 32 * 7;           // two squares: address and 5 bytes a row
+constexpr long move_writes = test::move_writes(12);
 
 std::vector<std::string> square(const Screen& s, int row, int col, int width = 40, int height = 32) {
     std::vector<std::string> out;
@@ -22,22 +26,63 @@ std::vector<std::string> square(const Screen& s, int row, int col, int width = 4
     return out;
 }
 
-// The screens of a game, from the first board on.
+enum class Area { whole_screen, around_the_box };
+
+// Whether the screen shows `image` (a ScreenImage) over the area.
+bool shows_image(const Screen& s, const std::uint8_t* image, Area area = Area::whole_screen) {
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 240; ++x) {
+            if (area == Area::around_the_box && x < 48 && y < 21) continue;
+            if (s.dark(x, y) != (((image[y * 30 + x / 8] >> (7 - x % 8)) & 1) == 1)) return false;
+        }
+    return true;
+}
+
+// The screens of a game from the first board on: [0] the board, [k] after the k-th key.
 std::vector<Screen> play(const std::string& keys) {
-    const auto run = test::run_game(std::string(start) + keys);
-    auto screens = test::parse_trace(run.out).screens();
-    screens.erase(screens.begin(), screens.begin() + 2);  // the title and the panel
-    return screens;
+    const auto screens = test::parse_trace(test::run_game(std::string(start) + keys).out).screens();
+    const Screen* panel = find_screen(screens, {.text = "RLM Puzzle 1.0"});
+    return test::screens_from(screens, find_screen(screens, {.mode = "graphics"}, panel));
 }
 
 TEST(PlayLoop, GoDrawsTheWholeBoardAndEachMoveTwoSquares) {
     const auto s = play("c<left><esc><esc>");
-    ASSERT_GE(s.size(), 3u);
-    EXPECT_EQ(s[0].mode, "graphics");
-    EXPECT_EQ(s[0].lcd, board_writes);
-    EXPECT_EQ(s[1].lcd, 12 * 32 * 7 + move_writes) << "C draws the board, then the two squares";
+    ASSERT_GE(s.size(), 4u);
+    EXPECT_EQ(s[0].lcd, test::first_board_writes(12));
+    EXPECT_EQ(s[1].lcd, test::board_writes(12) + move_writes) << "C draws the board, then the two squares";
     EXPECT_EQ(s[2].lcd, move_writes) << "a move sends exactly two squares";
     EXPECT_EQ(s[3].mode, "text") << "Escape is back at the panel";
+}
+
+TEST(PlayLoop, EachTileCountLaysItsGridOverTheWholeScreen) {
+    // A light picture and a white blank: only the grid's lines run dark across the screen.
+    const struct {
+        const char* keys;  // the Tiles menu's choice
+        int tiles, width, height;  // squares, and their size in pixels
+    } cases[] = {{"t1", 12, 40, 32}, {"t2<enter>", 20, 24, 32}, {"t22<enter>", 24, 40, 16}, {"t4", 40, 24, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tiles);
+        const test::TempDir dir;
+        dir.write("LIGHT.RLM", test::light_picture());
+        const auto run = test::run_game(std::string("x") + c.keys + "bwp<enter>g<esc><esc>", {.directory = dir.path()});
+        const auto screens = test::parse_trace(run.out).screens();
+        const Screen* board = find_screen(screens, {.mode = "graphics"}, find_screen(screens, {.text = "LIGHT"}));
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->lcd, test::first_board_writes(c.tiles));
+        std::vector<int> dark_rows, dark_columns, expected_rows, expected_columns;
+        for (int y = 0; y < 64; ++y)
+            if (board->lines[y] == std::string(240, '#')) dark_rows.push_back(y);
+        for (int x = 0; x < 240; ++x) {
+            bool dark = true;
+            for (int y = 0; y < 64; ++y) dark = dark && board->dark(x, y);
+            if (dark) dark_columns.push_back(x);
+        }
+        for (int y = 0; y < 64; y += c.height) expected_rows.push_back(y);
+        for (int x = 0; x < 240; x += c.width) expected_columns.push_back(x);
+        EXPECT_EQ(dark_rows, expected_rows) << "a line along the top of each row of squares";
+        EXPECT_EQ(dark_columns, expected_columns) << "a line down the left of each column of squares";
+        EXPECT_EQ(expected_rows.size() * expected_columns.size(), static_cast<std::size_t>(c.tiles));
+    }
 }
 
 TEST(PlayLoop, ArrowsMoveTheBlankOrTheTilesAndStopAtTheEdge) {
@@ -63,31 +108,23 @@ TEST(PlayLoop, LettersHAndPAreNoArrows) {
 }
 
 TEST(PlayLoop, ViewCountAndHelpLeaveTheBoardAsItWas) {
+    // After C: V and a key, # and a key, ? and a key.
     const auto s = play("cvx#x?x<esc><esc>");
     ASSERT_GE(s.size(), 8u);
     const Screen& board = s[1];
-    EXPECT_NE(s[2].lines, board.lines) << "V shows the picture";
-    EXPECT_EQ(s[3].lines, board.lines);
-    EXPECT_NE(s[4].lines, board.lines) << "# shows the count";
-    EXPECT_EQ(s[5].lines, board.lines);
-    EXPECT_EQ(s[6].lcd, 64 * 2 + 1920 * 65 / 2) << "? raises the help picture in 64 writes";
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(s[6].lines[i].size(), 240u);
-    EXPECT_EQ(s[7].lines, board.lines);
-}
-
-// The pixels of the move-count box's figure at byte column `col`.
-std::vector<int> figure(const Screen& s, int col) {
-    std::vector<int> rows;
-    for (int y = 8; y < 16; ++y) {
-        int bits = 0;
-        for (int x = 0; x < 8; ++x) bits = bits << 1 | (s.dark(col * 8 + x, y) ? 1 : 0);
-        rows.push_back(bits);
+    const Screen& view = s[2];
+    const Screen& count = s[4];
+    const Screen& help = s[6];
+    EXPECT_TRUE(shows_image(view, builtin_picture)) << "V shows the whole picture";
+    EXPECT_EQ(view.lcd, test::picture_writes);
+    EXPECT_EQ(test::box_corner(count.lines), move_count_box("   0")) << "# shows the count over the board";
+    EXPECT_EQ(square(count, 1, 3), square(board, 1, 3));
+    EXPECT_TRUE(shows_image(help, help_image)) << "? shows the help picture";
+    EXPECT_EQ(help.lcd, test::rise_writes) << "risen from the bottom in 64 runs";
+    for (const Screen* after_key : {&s[3], &s[5], &s[7]}) {
+        EXPECT_EQ(after_key->lines, board.lines) << "the board again, screen " << after_key->number;
+        EXPECT_EQ(after_key->lcd, test::board_writes(12) + move_writes) << "drawn whole, then the two squares";
     }
-    return rows;
-}
-
-std::vector<int> glyph(char digit) {
-    return {digit_glyphs + (digit - '0') * 8, digit_glyphs + (digit - '0') * 8 + 8};
 }
 
 TEST(PlayLoop, CheatThenTheSolvingArrowWins) {
@@ -112,35 +149,29 @@ TEST(PlayLoop, CheatThenTheSolvingArrowWins) {
         }
     }
     ASSERT_NE(win, nullptr);
-    EXPECT_EQ(figure(*win, 4), glyph('5'));
-    for (int col = 1; col < 4; ++col) EXPECT_EQ(figure(*win, col), std::vector<int>(8, 0)) << col;
-    for (int x = 0; x < 48; ++x) EXPECT_TRUE(win->dark(x, 0) && win->dark(x, 20)) << "box outline " << x;
-    for (int y = 21; y < 64; ++y)
-        for (int x = 0; x < 240; ++x)
-            ASSERT_EQ(win->dark(x, y), ((builtin_picture[y * 30 + x / 8] >> (7 - x % 8)) & 1) == 1) << x << "," << y;
+    EXPECT_EQ(test::box_corner(win->lines), move_count_box("   5"));
+    EXPECT_TRUE(shows_image(*win, builtin_picture, Area::around_the_box)) << "the whole picture around the box";
     // After the key the board is drawn once more and the panel comes back.
     EXPECT_EQ(trace.screens().back().mode, "text");
     EXPECT_EQ(run.status, 0);
 }
 
 TEST(PlayLoop, KeyModeToggleShowsInThePanel) {
-    const auto run = test::run_game(std::string(start) + "k<esc><esc>");
-    const auto screens = test::parse_trace(run.out).screens();
-    bool found = false;
-    for (const auto& s : screens)
-        for (const auto& line : s.lines) found = found || line.find("Move        Tiles") != std::string::npos;
-    EXPECT_TRUE(found);
+    const auto screens = test::parse_trace(test::run_game(std::string(start) + "k<esc><esc>").out).screens();
+    EXPECT_NE(find_screen(screens, {.text = "Move        Tiles"}), nullptr);
 }
 
 TEST(PlayLoop, EscapeThenGoShufflesAnewWithTheCountAtZero) {
     const auto s = play("<left><up><right><down><esc>g#x<esc><esc>");
-    // s[0] first board, four moves, s[5] the panel, s[6] the second board.
-    ASSERT_GE(s.size(), 8u);
-    EXPECT_EQ(s[5].mode, "text");
-    EXPECT_EQ(s[6].lines, s[0].lines) << "the same second gives the same board";
-    EXPECT_EQ(s[6].lcd, board_writes);
-    EXPECT_EQ(figure(s[7], 4), glyph('0'));
-    for (int col = 1; col < 4; ++col) EXPECT_EQ(figure(s[7], col), std::vector<int>(8, 0));
+    ASSERT_FALSE(s.empty());
+    const Screen& first = s[0];
+    const Screen* panel = find_screen(s, {.mode = "text"}, &first);
+    const Screen* second = find_screen(s, {.mode = "graphics"}, panel);
+    const Screen* count = find_screen(s, {.mode = "graphics"}, second);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(second->lines, first.lines) << "the same second gives the same board";
+    EXPECT_EQ(second->lcd, test::first_board_writes(12));
+    EXPECT_EQ(test::box_corner(count->lines), move_count_box("   0"));
 }
 
 }  // namespace

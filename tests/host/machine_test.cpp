@@ -59,6 +59,8 @@ TEST(TextScreen, ScrollWithZeroLinesClearsTheWindowOnly) {
     EXPECT_EQ(text_row(7), std::string(40, 'x'));
 }
 
+// The instruction codes as the device defines them, in figures: the programs and the
+// controller share their names (host::lcd), so only here would a wrong one show.
 TEST(LcdController, FiveInstructionsWithTheLeftmostPixelInBitZero) {
     QueueFrontend fe;
     FreshMachine m(fe);
@@ -122,11 +124,11 @@ TEST(Video, ModesClearTheirScreensAndRefreshShowsTheVideoBuffer) {
 }
 
 TEST(Keyboard, DosKeyInputSplitsAnExtendedKeyWithoutASecondWait) {
-    QueueFrontend fe({host::key::up, 0x1E61, host::key::escape});
+    QueueFrontend fe({host::key::up, host::key_word_for_char('a'), host::key::escape});
     FreshMachine m(fe);
     EXPECT_EQ(host::dos_read_key(), 0);
     EXPECT_EQ(fe.key_waits, 1);
-    EXPECT_EQ(host::dos_read_key(), 0x48);
+    EXPECT_EQ(host::dos_read_key(), host::key::scan_of(host::key::up));
     EXPECT_EQ(fe.key_waits, 1) << "the scan code is no new key";
     EXPECT_EQ(host::dos_read_key(), 'a');
     EXPECT_EQ(host::bios_wait_key(), host::key::escape);
@@ -182,15 +184,16 @@ TEST(ScreenArea, SavesAndRestoresCharactersAndAttributes) {
 }
 
 TEST(Extension, SettingAndPresence) {
+    constexpr std::uint8_t extension_vector = 0x61;
     QueueFrontend fe;
     FreshMachine m(fe);
     EXPECT_EQ(host::ext_setting_get(), 1);
     host::ext_setting_set(0);
     EXPECT_EQ(host::ext_setting_get(), 0);
     EXPECT_EQ(fe.settings, std::vector<std::uint16_t>{0});
-    EXPECT_NE(host::dos_vector_segment(0x61), 0);
+    EXPECT_NE(host::dos_vector_segment(extension_vector), 0);
     host::reset_machine(nullptr);
-    EXPECT_EQ(host::dos_vector_segment(0x61), 0) << "no palmtop without a front-end";
+    EXPECT_EQ(host::dos_vector_segment(extension_vector), 0) << "no palmtop without a front-end";
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Attached {
 };
 
 void data_writes(int count) {
-    host::port_out(host::lcd_instruction_port, 0x0C);
+    host::port_out(host::lcd_instruction_port, host::lcd::write_data);
     for (int i = 0; i < count; ++i) host::port_out(host::lcd_data_port, 0xFF);
 }
 
@@ -83,12 +83,12 @@ TEST(Pacing, AKeyTypedWhileTheScreenCannotShowWaitsForIt) {
     PacedRecorder fe;
     Attached on(fe);
     fe.refusals = 2;
-    fe.typed = {0x1C0D};
-    host::machine().key(0x011B);  // typed ahead, before the screen could show
-    EXPECT_EQ(host::bios_wait_key(), 0x011B) << "the key typed ahead comes first";
+    fe.typed = {host::key::enter};
+    host::machine().key(host::key::escape);  // typed ahead, before the screen could show
+    EXPECT_EQ(host::bios_wait_key(), host::key::escape) << "the key typed ahead comes first";
     EXPECT_EQ(fe.presents, 3) << "two refusals, then the screen showed";
     EXPECT_EQ(fe.key_waits, 2) << "the core waited while the screen could not show";
-    EXPECT_EQ(host::bios_wait_key(), 0x1C0D);
+    EXPECT_EQ(host::bios_wait_key(), host::key::enter);
 }
 
 TEST(Pacing, WithoutPaceNothingWaits) {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using test::find_screen;
 using test::parse_trace;
 using test::run_reader;
 using test::Screen;
@@ -130,7 +131,8 @@ TEST(Reader, KeysThatDoNothingLeaveTheScreenAsItWas) {
         {"", "<left>"},
         {"", "<s-tab>"},
         {repeat("<down>", 25), "<down>"},
-        {"", "x<enter><bs><f1><word:3B00><word:4E00>"},  // keys outside the table
+        {"", "x<enter><bs><f1><home><end><pgup><pgdn>"},  // keys outside the table
+        {"", "<word:4E00>"},  // scan code 4Eh, as 'N' is 4Eh: the character test sees 0
     };
     for (const auto& c : cases) {
         const auto screens = screens_for(c.setup + c.keys);
@@ -179,14 +181,20 @@ TEST(Find, PromptsOnTheStatusLineAndEchoesFromColumnSix) {
     const auto screens = screens_for("fIn<enter>");
     ASSERT_EQ(screens.size(), 6u);
     const std::string rest_of_status = status_row(7).substr(20);
-    EXPECT_EQ(screens[1].lines[7], "FIND:" + std::string(15, ' ') + rest_of_status);
-    EXPECT_EQ(screens[1].row, 7);
-    EXPECT_EQ(screens[1].col, 6);
-    EXPECT_EQ(screens[3].lines[7], "FIND: In" + std::string(12, ' ') + rest_of_status);
-    EXPECT_EQ(screens[3].col, 8);
-    EXPECT_EQ(std::vector<std::string>(screens[3].lines.begin(), screens[3].lines.begin() + 7), page_rows(1))
+    const Screen* prompt = find_screen(screens, {.text = "FIND:" + std::string(15, ' ')});
+    const Screen* typed = find_screen(screens, {.text = "FIND: In "});
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(prompt->lines[7], "FIND:" + std::string(15, ' ') + rest_of_status);
+    EXPECT_EQ(prompt->row, 7);
+    EXPECT_EQ(prompt->col, 6);
+    EXPECT_EQ(typed->lines[7], "FIND: In" + std::string(12, ' ') + rest_of_status);
+    EXPECT_EQ(typed->col, 8);
+    EXPECT_EQ(std::vector<std::string>(typed->lines.begin(), typed->lines.begin() + 7), page_rows(1))
         << "the page stays while the text is typed";
-    expect_page(screens[4], 9, 15, "the first \"in\" below the page: \"sliding\" on line 9");
+    const Screen* found = find_screen(screens, {}, typed);
+    ASSERT_NE(found, nullptr);
+    expect_page(*found, 9, 15, "the first \"in\" below the page: \"sliding\" on line 9");
 }
 
 TEST(KeyHelp, CoversThePageUntilAKeyThenTheSamePageComesBack) {
@@ -200,17 +208,21 @@ TEST(KeyHelp, CoversThePageUntilAKeyThenTheSamePageComesBack) {
         "<esc>  Exit",
     };
     for (const std::string& setup : {std::string("<tab>"), repeat("<down>", 3), std::string("fclassic<enter>")}) {
+        // The screen the key help starts from: the setup's last, which Escape leaves.
         const auto before = screens_for(setup);
+        const Screen& start = before.back();
         const auto screens = screens_for(setup + "?<down>");
-        const std::size_t at = before.size() - 2;  // the screen the key help starts from
-        ASSERT_EQ(screens.size(), at + 4);
-        const Screen& box = screens[at + 1];
-        for (int r = 0; r < 7; ++r) EXPECT_EQ(box.lines[r], row_text(help[r])) << setup << ", row " << r;
-        EXPECT_EQ(box.lines[7], screens[at].lines[7]) << "the status line stays";
-        EXPECT_EQ(box.row, 7);
-        EXPECT_EQ(box.col, 0);
-        EXPECT_EQ(screens[at + 2].lines, screens[at].lines) << setup << ": the key that ends the help does nothing else";
-        EXPECT_EQ(screens[at + 2].col, 39);
+        EXPECT_EQ(screens.size(), before.size() + 2) << setup << ": a key wait in the help and one after it";
+        const Screen* box = find_screen(screens, {.text = row_text(help[6])});
+        ASSERT_NE(box, nullptr) << setup;
+        for (int r = 0; r < 7; ++r) EXPECT_EQ(box->lines[r], row_text(help[r])) << setup << ", row " << r;
+        EXPECT_EQ(box->lines[7], start.lines[7]) << "the status line stays";
+        EXPECT_EQ(box->row, 7);
+        EXPECT_EQ(box->col, 0);
+        const Screen* after = find_screen(screens, {}, box);
+        ASSERT_NE(after, nullptr) << setup;
+        EXPECT_EQ(after->lines, start.lines) << setup << ": the key that ends the help does nothing else";
+        EXPECT_EQ(after->col, 39);
     }
 }
 

@@ -1,5 +1,5 @@
 // The panel's Picture item: the list of picture files of the current directory, as a
-// player sees it.
+// player sees it, and the options a chosen picture sets.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -11,21 +11,33 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_state.hpp"
+#include "engine/option_fields.hpp"
+#include "host/platform.hpp"
+#include "shell/choose_picture.hpp"
+#include "tests/support/in_directory.hpp"
+#include "tests/support/queue_frontend.hpp"
 #include "tests/support/run_program.hpp"
+#include "tests/support/saved_globals.hpp"
 
 namespace {
 
+using test::find_screen;
+using test::FreshMachine;
+using test::InDirectory;
 using test::parse_trace;
+using test::QueueFrontend;
 using test::run_game;
 using test::Screen;
 using test::TempDir;
 
+// The screens of a game run on the title's key and `keys`, from the first panel on; the
+// run must end at the last key.
 std::vector<Screen> screens_of(const std::string& keys, const TempDir& dir) {
     const auto run = run_game("x" + keys, {.directory = dir.path()});
     EXPECT_EQ(run.status, 2) << run.err;
-    auto screens = parse_trace(run.out).screens();
-    screens.erase(screens.begin());  // the title
-    return screens;
+    const auto screens = parse_trace(run.out).screens();
+    return test::screens_from(screens, test::find_screen(screens, {.text = "RLM Puzzle 1.0"}));
 }
 
 std::string picture_line(const std::string& item) { return "         ║ " + item + " ║          "; }
@@ -78,8 +90,11 @@ TEST(ChoosePicture, TheChosenNameShowsInThePictureField) {
         const TempDir dir;
         for (const auto& name : c.files) dir.write(name, "not even a picture: the list does not look");
         const auto screens = screens_of(c.keys + "g", dir);
-        ASSERT_GE(screens.size(), 2u);
-        EXPECT_EQ(screens[screens.size() - 2].lines[1], picture_line(c.item)) << c.keys;
+        // The panel the list (of names with .RLM) closed to, and the one that comes back
+        // after Go: the file is no picture, so the play loop ends at once.
+        const Screen* chosen = find_screen(screens, {.text = "RLM Puzzle 1.0"}, find_screen(screens, {.text = ".RLM"}));
+        ASSERT_NE(chosen, nullptr) << c.keys;
+        EXPECT_EQ(chosen->lines[1], picture_line(c.item)) << c.keys;
         EXPECT_EQ(screens.back().lines[1], picture_line(c.item)) << c.keys << ": still after Go";
     }
 }
@@ -102,9 +117,11 @@ TEST(ChoosePicture, EscapeInTheListChangesNothing) {
     dir.write("cat.rlm", "x");
     const auto screens = screens_of("p<down><esc>g<esc>", dir);
     ASSERT_EQ(screens.size(), 6u);
-    EXPECT_EQ(screens[3].lines, screens[0].lines) << "the panel under the list is back";
-    EXPECT_EQ(screens[4].mode, "graphics") << "Go plays the built-in picture";
-    EXPECT_EQ(screens[5].lines, screens[0].lines);
+    const Screen* back = find_screen(screens, {.text = "RLM Puzzle 1.0"}, find_screen(screens, {.text = ".RLM"}));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->lines, screens.front().lines) << "the panel under the list is back";
+    EXPECT_NE(find_screen(screens, {.mode = "graphics"}, back), nullptr) << "Go plays the built-in picture";
+    EXPECT_EQ(screens.back().lines, screens.front().lines);
 }
 
 TEST(ChoosePicture, ManyFilesListTheFirst99OnEveryVisit) {
@@ -148,22 +165,56 @@ TEST(ChoosePicture, DirectoriesDotfilesAndFifosAreNeverListed) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 TEST(ChoosePicture, AFileNamedInternalIsReadFromDisk) {
     const TempDir dir;
     dir.write("internal.rlm", std::string("KV\x01", 3));  // no runs: an all-dark picture
     const auto screens = screens_of("p<enter>g<esc>", dir);
-    ASSERT_GE(screens.size(), 4u);
-    const Screen& board = screens[3];
-    ASSERT_EQ(board.mode, "graphics");
+    const Screen* board = test::find_screen(screens, {.mode = "graphics"});
+    ASSERT_NE(board, nullptr);
     // Every tile is dark all over; only the blank, white for a dark picture, shows light
     // pixels: the inside of its one-pixel frame under the dark first row.
     int light = 0;
-    for (const auto& row : board.lines) light += static_cast<int>(std::count(row.begin(), row.end(), '.'));
+    for (const auto& row : board->lines) light += static_cast<int>(std::count(row.begin(), row.end(), '.'));
     EXPECT_EQ(light, 38 * 30);
+}
+
+// --- Called in-process: the options a chosen picture sets -------------------------------
+
+using PictureItem = test::SavedGlobals;
+
+TEST_F(PictureItem, AChosenPictureIsAFileToLoadAndANewGameEvenWhenNamedInternal) {
+    InDirectory here;
+    here.dir().write("internal.rlm", "x");
+    QueueFrontend fe({host::key::enter, host::key::enter});
+    FreshMachine m(fe);
+    for (int again = 0; again < 2; ++again) {
+        std::strcpy(game.picture_name, "OTHER.RLM");
+        game.custom_picture = 0;
+        game.resume_game = 1;
+        choose_picture();
+        EXPECT_STREQ(game.picture_name, "INTERNAL.RLM");
+        EXPECT_EQ(game.custom_picture, 1) << "read from disk, not taken for the built-in picture";
+        EXPECT_EQ(game.resume_game, 0);
+        EXPECT_EQ(std::string(panel_text + 15, 17), "Picture  INTERNAL");
+    }
+}
+
+TEST_F(PictureItem, NoPictureChosenChangesNothing) {
+    InDirectory here;
+    std::strcpy(game.picture_name, "CAT.RLM");
+    game.custom_picture = 1;
+    game.resume_game = 1;
+    set_picture_field();
+    const GameState state = game;
+    const std::string panel(panel_text, sizeof panel_text);
+    QueueFrontend fe({host::key::escape});
+    FreshMachine m(fe);
+    choose_picture();  // no picture file at all
+    here.dir().write("dog.rlm", "x");
+    choose_picture();  // Escape in the list
+    EXPECT_EQ(fe.key_waits, 1);
+    EXPECT_EQ(std::memcmp(&game, &state, sizeof game), 0);
+    EXPECT_EQ(std::string(panel_text, sizeof panel_text), panel);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 namespace {
 
+using test::find_screen;
 using test::parse_trace;
 using test::run_game;
 using test::Screen;
@@ -30,15 +31,19 @@ std::vector<std::string> panel_with(int row, const std::string& item) {
     return lines;
 }
 
-// The screens of a game run on `keys` after the title's key, in an empty directory; the
-// run must end at the last key.
+// The screens of a game run on `keys` after the title's key, in an empty directory, from
+// the first panel on; the run must end at the last key.
 std::vector<Screen> panel_screens(const std::string& keys) {
     const test::TempDir dir;
     const auto run = run_game("x" + keys, {.directory = dir.path()});
     EXPECT_EQ(run.status, 2) << run.err;
-    auto screens = parse_trace(run.out).screens();
-    screens.erase(screens.begin());  // the title
-    return screens;
+    const auto screens = parse_trace(run.out).screens();
+    return test::screens_from(screens, find_screen(screens, {.text = "RLM Puzzle 1.0"}));
+}
+
+// An option menu opens over the panel's title: the panel shows whole again once it closed.
+const Screen* panel_after_menu(const std::vector<Screen>& screens) {
+    return find_screen(screens, {.text = "RLM Puzzle 1.0"}, find_screen(screens, {}, &screens.front()));
 }
 
 TEST(ControlPanel, RightAfterStartUpShowsTheDefaultsWithTheFirstItemChosen) {
@@ -89,8 +94,11 @@ TEST(ControlPanel, ChoosingAValueRewritesExactlyItsField) {
         const auto screens = panel_screens(c.keys + "g<esc>");
         ASSERT_GE(screens.size(), 3u) << c.keys;
         const auto expected = panel_with(c.row, c.item);
-        EXPECT_EQ(screens[screens.size() - 3].lines, expected) << c.keys << ": the menu closed";
-        EXPECT_EQ(screens[screens.size() - 3].inverse, " 1:10-28") << c.keys << ": the panel starts on its first item";
+        const Screen* closed = panel_after_menu(screens);
+        ASSERT_NE(closed, nullptr) << c.keys;
+        EXPECT_EQ(closed->lines, expected) << c.keys << ": the menu closed";
+        EXPECT_EQ(closed->inverse, " 1:10-28") << c.keys << ": the panel starts on its first item";
+        EXPECT_NE(find_screen(screens, {.mode = "graphics"}, closed), nullptr) << c.keys << ": Go";
         EXPECT_EQ(screens.back().lines, expected) << c.keys << ": after Go";
     }
 }
@@ -107,10 +115,16 @@ TEST(ControlPanel, ChoicesAddUpAcrossMenusAndVisits) {
 TEST(ControlPanel, EscapeInAnOptionMenuChangesNothing) {
     const auto screens = panel_screens("t<down><esc>b<down><down><esc>m<down><esc>g<esc>");
     ASSERT_EQ(screens.size(), 13u);
-    for (std::size_t i : {0u, 3u, 7u, 10u, 12u}) {
-        EXPECT_EQ(screens[i].lines, start_panel) << "screen " << i;
-        EXPECT_EQ(screens[i].inverse, " 1:10-28") << "screen " << i;
+    // The panel at the start, then after Escape in each menu and after the play loop.
+    const test::Looks left[] = {{.text = "╔ Tiles"}, {.text = "╔ Blank"}, {.text = "╔ Move"}, {.mode = "graphics"}};
+    const Screen* panel = &screens.front();
+    for (std::size_t i = 0; i <= std::size(left); ++i) {
+        if (i > 0) panel = find_screen(screens, {.text = "RLM Puzzle 1.0"}, find_screen(screens, left[i - 1], panel));
+        ASSERT_NE(panel, nullptr) << "panel " << i;
+        EXPECT_EQ(panel->lines, start_panel) << "panel " << i;
+        EXPECT_EQ(panel->inverse, " 1:10-28") << "panel " << i;
     }
+    EXPECT_EQ(panel, &screens.back());
 }
 
 TEST(ControlPanel, EscapeInThePanelEndsTheProgramWhateverWasChanged) {

@@ -7,9 +7,9 @@
 
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
-#include "host/key_words.hpp"
-#include "shell/control_panel.hpp"
-#include "tests/shell/saved_globals.hpp"
+#include "host/platform.hpp"
+#include "shell/option_menus.hpp"
+#include "tests/support/saved_globals.hpp"
 #include "tests/support/queue_frontend.hpp"
 
 namespace {

@@ -1,10 +1,12 @@
 // Start-up, the main loop and the sign-off, as a player sees them.
 #include <gtest/gtest.h>
 
+#include "tests/support/lcd_writes.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
 
+using test::find_screen;
 using test::parse_trace;
 using test::run_game;
 
@@ -33,9 +35,12 @@ TEST(Startup, TitleThenPanelThenSignOff) {
 
     const auto screens = trace.screens();
     ASSERT_GE(screens.size(), 3u);
-    EXPECT_EQ(screens[0].mode, "graphics") << "the title waits for its key";
-    EXPECT_EQ(screens[0].lcd, 2 + 1920 + 3 * 15360) << "splash written whole, title pixel by pixel";
-    EXPECT_EQ(screens[1].mode, "text") << "the arrow was used up whole by the title";
+    const auto& title = screens.front();
+    EXPECT_EQ(title.mode, "graphics") << "the title waits for its key";
+    EXPECT_EQ(title.lcd, test::title_writes) << "splash written whole, title pixel by pixel";
+    const auto* panel = find_screen(screens, {}, &title);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->shows("RLM Puzzle 1.0")) << "the arrow was used up whole by the title";
 
     const auto& end = trace.last();
     EXPECT_EQ(end.mode, "text");
@@ -53,9 +58,9 @@ TEST(Startup, AnExtendedKeyAtTheTitleIsUsedUpWhole) {
     // draw two squares before its first key wait.
     for (const char* key : {"<up>", "<f1>", "<right>"}) {
         const auto screens = parse_trace(run_game(std::string(key) + "g<esc><esc>").out).screens();
-        ASSERT_GE(screens.size(), 3u);
-        EXPECT_EQ(screens[2].mode, "graphics") << key;
-        EXPECT_EQ(screens[2].lcd, 1922 + 12 * 32 * 7) << key << ": the picture and the board, nothing more";
+        const auto* board = find_screen(screens, {.mode = "graphics"}, find_screen(screens, {.text = "RLM Puzzle 1.0"}));
+        ASSERT_NE(board, nullptr) << key;
+        EXPECT_EQ(board->lcd, test::first_board_writes(12)) << key << ": the picture and the board, nothing more";
     }
 }
 

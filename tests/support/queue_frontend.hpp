@@ -18,7 +18,7 @@ public:
     void key_wait_begins(const host::Machine&) override { ++key_waits; }
     bool present(const host::Machine&) override { return true; }
     void wait(host::Input& input, std::optional<host::Clock::time_point>) override {
-        if (next_ == keys_.size()) throw host::Termination{2, false};
+        if (next_ == keys_.size()) throw host::Termination{.status = 2, .by_itself = false};
         input.key(keys_[next_++]);
     }
     void tone(const host::Tone& tone) override { tones.push_back({tone.note, tone.length}); }

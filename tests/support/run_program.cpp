@@ -153,6 +153,41 @@ const Screen& Trace::last() const {
     throw std::runtime_error("trace has no screen");
 }
 
+bool Screen::shows(const std::string& text) const {
+    for (const auto& line : lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+namespace {
+
+const Screen* find_from(const std::vector<Screen>& screens, const Looks& looks, int first_number) {
+    for (const Screen& s : screens) {
+        if (s.number < first_number) continue;
+        if (!looks.mode.empty() && s.mode != looks.mode) continue;
+        if (!looks.text.empty() && !s.shows(looks.text)) continue;
+        return &s;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const Screen* find_screen(const std::vector<Screen>& screens, const Looks& looks) {
+    return find_from(screens, looks, 0);
+}
+
+const Screen* find_screen(const std::vector<Screen>& screens, const Looks& looks, const Screen* after) {
+    return after ? find_from(screens, looks, after->number + 1) : nullptr;
+}
+
+std::vector<Screen> screens_from(const std::vector<Screen>& screens, const Screen* first) {
+    std::vector<Screen> out;
+    for (const Screen& s : screens)
+        if (first && s.number >= first->number) out.push_back(s);
+    return out;
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "slidepix-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");

@@ -42,7 +42,24 @@ struct Screen {
     std::vector<std::string> lines;  // 8 text rows without their bars, or 64 pixel rows
     std::string inverse;             // what follows "inverse:", e.g. " 0:9-25" or " none"
     bool dark(int x, int y) const { return lines[y][x] == '#'; }
+    // Whether one of its lines holds `text`.
+    bool shows(const std::string& text) const;
 };
+
+// What a screen is looked for by; an empty field matches every screen.
+struct Looks {
+    std::string mode;  // "text" or "graphics"
+    std::string text;  // held by one of its lines
+};
+
+// The first of `screens` that looks as asked; nullptr when none does.
+const Screen* find_screen(const std::vector<Screen>& screens, const Looks& looks);
+// The first after the screen `after` that looks as asked; nullptr when none does, or when
+// `after` is nullptr itself, so that a search from a screen not found finds nothing.
+const Screen* find_screen(const std::vector<Screen>& screens, const Looks& looks, const Screen* after);
+// The screens from `first` on: [0] is `first`, [k] the one at the k-th key wait after it;
+// none when `first` is nullptr.
+std::vector<Screen> screens_from(const std::vector<Screen>& screens, const Screen* first);
 
 // A trace as screen blocks and event lines, in order.
 struct Trace {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "host/script/key_script.hpp"
-#include "host/key_words.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
-// The file chooser and the Picture item called in-process: the list it builds, its
-// statuses, the screen it puts back and the options a chosen picture sets.
+// The file chooser called in-process: the list it builds, its statuses and the screen it
+// puts back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,9 +9,8 @@
 #include "engine/file_chooser.hpp"
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
-#include "host/key_words.hpp"
-#include "shell/control_panel.hpp"
-#include "tests/shell/saved_globals.hpp"
+#include "host/platform.hpp"
+#include "tests/support/saved_globals.hpp"
 #include "tests/support/in_directory.hpp"
 #include "tests/support/queue_frontend.hpp"
 
@@ -130,41 +129,6 @@ TEST_F(FileChooser, PutsTheScreenUnderTheListBack) {
             }
         }
     }
-}
-
-TEST_F(FileChooser, AChosenPictureIsAFileToLoadAndANewGameEvenWhenNamedInternal) {
-    InDirectory here;
-    here.dir().write("internal.rlm", "x");
-    QueueFrontend fe({enter, enter});
-    FreshMachine m(fe);
-    for (int again = 0; again < 2; ++again) {
-        std::strcpy(game.picture_name, "OTHER.RLM");
-        game.custom_picture = 0;
-        game.resume_game = 1;
-        choose_picture();
-        EXPECT_STREQ(game.picture_name, "INTERNAL.RLM");
-        EXPECT_EQ(game.custom_picture, 1) << "read from disk, not taken for the built-in picture";
-        EXPECT_EQ(game.resume_game, 0);
-        EXPECT_EQ(std::string(panel_text + 15, 17), "Picture  INTERNAL");
-    }
-}
-
-TEST_F(FileChooser, NoPictureChosenChangesNothing) {
-    InDirectory here;
-    std::strcpy(game.picture_name, "CAT.RLM");
-    game.custom_picture = 1;
-    game.resume_game = 1;
-    set_picture_field();
-    const GameState state = game;
-    const std::string panel(panel_text, sizeof panel_text);
-    QueueFrontend fe({escape});
-    FreshMachine m(fe);
-    choose_picture();  // no picture file at all
-    here.dir().write("dog.rlm", "x");
-    choose_picture();  // Escape in the list
-    EXPECT_EQ(fe.key_waits, 1);
-    EXPECT_EQ(std::memcmp(&game, &state, sizeof game), 0);
-    EXPECT_EQ(std::string(panel_text, sizeof panel_text), panel);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
-#include "tests/shell/saved_globals.hpp"
+#include "tests/support/saved_globals.hpp"
 
 namespace {
 
