@@ -7,6 +7,7 @@
 
 #include "host/launch/frontend_table.hpp"
 #include "host/machine.hpp"
+#include "host/sound/tone_player.hpp"
 
 namespace host {
 namespace {
@@ -60,6 +61,10 @@ std::string frontend_names() {
 int run(const char* program_name, int (*entry)(), WithoutDisplay without_display) {
     std::optional<std::uint32_t> fixed_time;
     if (!read_fixed_time(program_name, fixed_time)) return 2;
+    if (const char* sound = std::getenv("SLIDEPIX_SOUND"); !sound::sound_wanted(sound)) {
+        std::fprintf(stderr, "%s: SLIDEPIX_SOUND must be on or off, not \"%s\"\n", program_name, sound);
+        return 2;
+    }
 
     const char* display = std::getenv("SLIDEPIX_DISPLAY");
     const std::string kind = display ? display : "";
