@@ -45,6 +45,9 @@ int milliseconds_until(Clock::time_point deadline) {
 }  // namespace
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const char* title, int scale, std::string& problem) {
+    // The window's surface stays in plain memory: SDL would otherwise back it with a GL
+    // texture, loading a GL driver several times larger than the whole program.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Window* window =
         SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, drawable_width(scale),
                          drawable_height(scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

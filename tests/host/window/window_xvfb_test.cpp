@@ -73,7 +73,7 @@ TEST_F(WindowOnX, TheGameChoosesTheWindowShowsItsLcdAndEndsWhenClosed) {
     EXPECT_TRUE(shows(*client_, window, screens[1])) << "the control panel";
 
     client_->close(window);
-    EXPECT_EQ(game.wait(5s), 0);
+    EXPECT_EQ(game.wait(5s), 0) << game.err();
     EXPECT_EQ(game.out(), "") << "a closed window leaves no sign-off";
     EXPECT_TRUE(std::filesystem::is_empty(dir_.path())) << "nothing on disk changes";
 }
@@ -89,7 +89,7 @@ TEST_F(WindowOnX, TheReaderPagesAndLeavesItsLastPageInTheShell) {
     client_->press(window, "Down");
     EXPECT_TRUE(shows(*client_, window, screens[1]));
     client_->press(window, "Escape");
-    EXPECT_EQ(reader.wait(5s), 0);
+    EXPECT_EQ(reader.wait(5s), 0) << reader.err();
     std::string lines;
     for (const std::string& line : screens[2].lines) {
         const auto end = line.find_last_not_of(' ');
