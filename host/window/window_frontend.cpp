@@ -161,34 +161,59 @@ bool is_stand_in(const char* driver) {
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-// Starts SDL's video for a window: on the X or Wayland display only (left to itself, SDL
-// falls back to an offscreen driver that nobody sees) unless SDL_VIDEODRIVER names a
-// driver; the signals stay the program's (Ctrl-C in the shell that started it ends it as
-// any program), and the desktop's compositor keeps running.
-bool start_video() {
-    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+// The SDL video drivers for the displays this environment names: X and Wayland. Left to
+// itself, SDL falls back to an offscreen driver that nobody sees.
+std::string display_drivers() {
+    std::string drivers;
+    if (const char* x = std::getenv("DISPLAY"); x && *x) drivers = "x11";
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+// Starts SDL's video for a window: on the displays the environment names, unless
+// SDL_VIDEODRIVER names a driver itself. The signals stay the program's (Ctrl-C in the
+// shell that started it ends it as any program), and the desktop's compositor keeps
+// running. False with SDL's reason in `problem`.
+bool start_video(std::string& problem) {
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const std::string drivers = display_drivers();
+        if (drivers.empty()) {
+            problem = "no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    problem = SDL_GetError();
+    return false;
 }
 
 }  // namespace
 
 bool window_runs_here() {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
-    if (!start_video()) return false;
+    std::string problem;
+    if (display_drivers().empty() || !start_video(problem)) return false;
     const bool real = !is_stand_in(SDL_GetCurrentVideoDriver());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;
 }
 
 FrontendStart open_window(const char* program_name) {
-    if (!start_video()) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", program_name, SDL_GetError());
+    std::string problem;
+    if (!start_video(problem)) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", program_name, problem.c_str());
         return {nullptr, 1};
     }
-    std::string problem;
-    auto frontend = WindowFrontend::open(program_name, start_scale, problem);
+    // The start scale, or less on a display too small for it.
+    int scale = start_scale;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        while (scale > 1 && (drawable_width(scale) > usable.w || drawable_height(scale) > usable.h)) --scale;
+    }
+    auto frontend = WindowFrontend::open(program_name, scale, problem);
     if (!frontend) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         std::fprintf(stderr, "%s: cannot open a window: %s\n", program_name, problem.c_str());

@@ -56,8 +56,8 @@ private:
 // dummy) on the display that DISPLAY or WAYLAND_DISPLAY names.
 bool window_runs_here();
 
-// The window front-end as SLIDEPIX_DISPLAY=window asks for it: refuses, with SDL's reason
-// on standard error and status 1, when no window can open.
+// The window front-end as SLIDEPIX_DISPLAY=window asks for it: refuses, with the reason
+// on standard error (no display named, or SDL's) and status 1, when no window can open.
 FrontendStart open_window(const char* program_name);
 
 }  // namespace host::window

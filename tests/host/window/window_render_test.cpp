@@ -58,6 +58,16 @@ INSTANTIATE_TEST_SUITE_P(ProgramsAndScales, WindowRender,
                                     std::to_string(std::get<1>(info.param)) + "x";
                          });
 
+TEST(WindowRender, AKeyTypedDuringTheDissolveWaitsForTheTitle) {
+    test::OffscreenVideo video;
+    for (SDL_Event event : test::events_for_key('x')) SDL_PushEvent(&event);  // typed before the title stands
+    const auto run = test::run_in_window(slidepix_main, "slidepix", "", 1, true);
+    const auto screens = test::parse_trace(test::run_game("x").out).screens();
+    ASSERT_EQ(run.frames.size(), 2u) << "the title, then the panel, whose key wait finds no more keys";
+    ASSERT_GE(screens.size(), 2u);
+    EXPECT_EQ(test::lcd_difference(run.frames[1].lcd, test::expected_lcd(screens[1], false)), "") << "the panel";
+}
+
 TEST(WindowRender, TheFindCursorIsAnUnderlineAtTheCursorCell) {
     test::OffscreenVideo video;
     const auto run = test::run_in_window(slidehlp_main, "slidehlp", "fab", 3);
