@@ -234,7 +234,6 @@ int main() {
         SDL_InitSubSystem(SDL_INIT_VIDEO);
         std::string problem;
         auto window = host::window::WindowFrontend::open("slidepix", host::window::start_scale, problem);
-        SDL_InitSubSystem(SDL_INIT_VIDEO);  // the front-end's own share
         const Pace shown = title_pace(window.get());
         const Pace plain = title_pace(nullptr);
         window.reset();

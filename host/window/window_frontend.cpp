@@ -48,12 +48,17 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const char* title, int scal
     // The window's surface stays in plain memory: SDL would otherwise back it with a GL
     // texture, loading a GL driver several times larger than the whole program.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        problem = SDL_GetError();
+        return nullptr;
+    }
     SDL_Window* window =
         SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, drawable_width(scale),
                          drawable_height(scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window || !SDL_GetWindowSurface(window)) {
         problem = SDL_GetError();
         if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     return std::unique_ptr<WindowFrontend>(new WindowFrontend(window));
@@ -214,8 +219,8 @@ FrontendStart open_window(const char* program_name) {
         while (scale > 1 && (drawable_width(scale) > usable.w || drawable_height(scale) > usable.h)) --scale;
     }
     auto frontend = WindowFrontend::open(program_name, scale, problem);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window keeps its own share
     if (!frontend) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         std::fprintf(stderr, "%s: cannot open a window: %s\n", program_name, problem.c_str());
         return {nullptr, 1};
     }

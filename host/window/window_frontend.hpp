@@ -16,8 +16,9 @@ namespace host::window {
 
 class WindowFrontend : public Frontend {
 public:
-    // Opens a window titled `title` showing the LCD at `scale`. The video subsystem must
-    // be started; on failure gives none with SDL's reason in `problem`.
+    // Opens a window titled `title` showing the LCD at `scale`, on SDL's video as the
+    // hints and the environment set it up; the window holds a share of the video
+    // subsystem until it closes. On failure gives none with SDL's reason in `problem`.
     static std::unique_ptr<WindowFrontend> open(const char* title, int scale, std::string& problem);
     ~WindowFrontend() override;
     WindowFrontend(const WindowFrontend&) = delete;

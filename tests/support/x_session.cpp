@@ -74,8 +74,17 @@ XServer::~XServer() {
     waitpid(pid_, nullptr, 0);
 }
 
+namespace {
+
+// An X error (a window that went away between two requests) fails that request only;
+// Xlib's own handler would end the test program.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
     if (!display_) throw std::runtime_error("cannot connect to X display " + display);
+    XSetErrorHandler(ignore_error);
 }
 
 XClient::~XClient() { XCloseDisplay(display_); }
@@ -106,9 +115,9 @@ unsigned long XClient::find_window(const std::string& title, std::chrono::millis
 
 XImage24 XClient::capture(unsigned long window) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, window, &attributes)) throw std::runtime_error("no such window");
+    if (!XGetWindowAttributes(display_, window, &attributes)) return {};
     XImage* image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!image) throw std::runtime_error("cannot read the window");
+    if (!image) return {};  // not viewable now
     XImage24 out{attributes.width, attributes.height, {}};
     out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
     for (int y = 0; y < out.height; ++y) {

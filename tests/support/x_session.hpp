@@ -47,6 +47,7 @@ public:
     // The mapped top-level window whose title is `title`, waiting up to `timeout`; 0 when
     // none comes.
     unsigned long find_window(const std::string& title, std::chrono::milliseconds timeout);
+    // The window's pixels; an empty image when it cannot be read now.
     XImage24 capture(unsigned long window);
     // Gives the window the keyboard, then presses and releases the key of each character
     // of `text` (Shift as the keyboard needs it), or of one named key ("Return", "Up").

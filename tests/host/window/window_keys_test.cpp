@@ -34,7 +34,6 @@ protected:
     WindowKeys() {
         std::string problem;
         window_ = host::window::WindowFrontend::open("slidepix", 1, problem);
-        SDL_InitSubSystem(SDL_INIT_VIDEO);  // the front-end's own share
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }

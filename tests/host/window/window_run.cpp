@@ -124,7 +124,6 @@ WindowRun run_in_window(int (*entry)(), const char* title, const std::string& ke
     std::string problem;
     auto window = host::window::WindowFrontend::open(title, scale, problem);
     if (!window) throw std::runtime_error(problem);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);  // the front-end's own share, which it gives back
     Recorder recorder(*window, script.keys, paced);
     host::reset_machine(&recorder);
     host::machine().fixed_time = std::stoul(RunOptions{}.time);

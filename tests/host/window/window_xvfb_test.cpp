@@ -22,6 +22,7 @@ constexpr std::uint32_t packed(window::Rgb c) { return std::uint32_t{c.r} << 16 
 // The LCD in a capture of the whole window, each pixel sampled at its centre; none when
 // a pixel is neither ink nor ground.
 std::optional<window::LcdImage> lcd_in(const test::XImage24& image) {
+    if (image.width < window::drawable_width(1) || image.height < window::drawable_height(1)) return std::nullopt;
     const window::LcdView view = window::lcd_view(image.width, image.height);
     window::LcdImage lcd{};
     for (int y = 0; y < 64; ++y) {
