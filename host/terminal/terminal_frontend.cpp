@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string>
 
-#include "host/cp437.hpp"
 #include "host/machine.hpp"
 #include "host/sound/tone_player.hpp"
 #include "host/terminal/key_input.hpp"

@@ -25,7 +25,8 @@ struct WindowRun {
     std::vector<WindowFrame> frames;
 };
 
-// Starts SDL's offscreen video for a test and stops it after.
+// Starts SDL's offscreen video for a test and stops it after; tones go to SDL's silent
+// dummy audio driver unless SDL_AUDIODRIVER names another.
 class OffscreenVideo {
 public:
     OffscreenVideo();

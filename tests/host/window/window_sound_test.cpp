@@ -107,7 +107,7 @@ TEST(Sound, OffOrWithoutADeviceNothingSounds) {
     EXPECT_FALSE(without.play(tone));
     EXPECT_FALSE(without.problem().empty());
     EXPECT_FALSE(without.play(tone)) << "and it does not try again";
-    unsetenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST(Sound, TheSettingIsOnOrOff) {
