@@ -21,6 +21,13 @@ constexpr NamedKey named_keys[] = {
     {SDLK_BACKSPACE, key::backspace},
 };
 
+// The keypad's keys while NumLock is off, as PC keyboards mark them.
+constexpr NamedKey keypad_keys[] = {
+    {SDLK_KP_8, key::up},      {SDLK_KP_2, key::down},      {SDLK_KP_4, key::left},
+    {SDLK_KP_6, key::right},   {SDLK_KP_7, key::home},      {SDLK_KP_1, key::end},
+    {SDLK_KP_9, key::page_up}, {SDLK_KP_3, key::page_down},
+};
+
 bool is_enter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
 
 }  // namespace
@@ -34,6 +41,11 @@ std::optional<std::uint16_t> key_for_keydown(SDL_Keycode key, Uint16 modifiers) 
     if (key == SDLK_TAB) return modifiers & KMOD_SHIFT ? key::shift_tab : key::tab;
     for (const NamedKey& named : named_keys) {
         if (named.code == key) return named.word;
+    }
+    if (!(modifiers & KMOD_NUM)) {
+        for (const NamedKey& named : keypad_keys) {
+            if (named.code == key) return named.word;
+        }
     }
     return std::nullopt;
 }

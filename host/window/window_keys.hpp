@@ -12,8 +12,9 @@
 namespace host::window {
 
 // The key word of a key-down event: arrows, F1, Escape, both Enter keys, Tab and
-// Shift-Tab, Backspace, Home, End, PgUp, PgDn. None for any other key, whose character
-// comes as text input or not at all.
+// Shift-Tab, Backspace, Home, End, PgUp, PgDn, and the keypad's arrows and page keys
+// while NumLock is off. None for any other key, whose character comes as text input or
+// not at all.
 std::optional<std::uint16_t> key_for_keydown(SDL_Keycode key, Uint16 modifiers);
 // Whether a key-down event switches full screen on or off (F11, Alt+Enter) instead of
 // reaching the program.

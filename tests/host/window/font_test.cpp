@@ -61,11 +61,13 @@ TEST(Font, EveryCharacterHasAGlyphBesidesTheThreeBlanks) {
 
 TEST(Font, EveryCharacterTheProgramsShowIsDrawn) {
     test::TempDir dir;
-    dir.write("CAT.RLM", "KV");  // a file for the chooser's list
-    // The game's panel, its menus, the file chooser, the save dialog, the sign-off; the
-    // reader's pages to the end with the end bytes, the key help and the Find prompt.
-    const auto game = test::run_game("x<down><enter><esc><down><down><enter><esc><up><up><enter><esc>gsx<esc><esc>",
-                                     {.directory = dir.path()});
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"}) dir.write(std::string(name) + ".rlm", "x");
+    // The game's panel, its picture list scrolled to the end, its menus, the save dialog,
+    // the saved games' list and the sign-off; the reader's pages to the end with the end
+    // bytes, the key help and the Find prompt.
+    std::string list_end;
+    for (int i = 0; i < 8; ++i) list_end += "<down>";
+    const auto game = test::run_game("xp" + list_end + "<esc>t<esc>b<esc>gsxx<esc>l<esc><esc>", {.directory = dir.path()});
     std::string pages = "";
     for (int i = 0; i < 26; ++i) pages += "<down>";
     const auto reader = test::run_reader(pages + "?xfzz<enter><left><tab><s-tab><esc>");
@@ -82,7 +84,7 @@ TEST(Font, EveryCharacterTheProgramsShowIsDrawn) {
             }
         }
     }
-    for (const std::uint8_t ch : {0xFE, 0x1A, 0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA})
+    for (const std::uint8_t ch : {0xFE, 0x1A, 0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA, 0x1E, 0x1F})
         EXPECT_TRUE(shown.contains(ch)) << "the runs show " << int{ch};
     for (const std::uint8_t ch : shown) {
         if (!deliberate_blank(ch)) {
