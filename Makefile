@@ -1,10 +1,10 @@
 # The README's two commands: `make play` builds and starts the game, `make test` builds
 # and runs every test: a normal build, the same again under AddressSanitizer and UBSan,
 # then the fuzzers for a short while each.
-BUILD_PACKAGES := cmake g++ make pkg-config libncurses-dev libpng-dev libjpeg-dev
+BUILD_PACKAGES := cmake g++ make pkg-config libncurses-dev libpng-dev libjpeg-dev libsdl2-dev
 # libjpeg-turbo-progs (djpeg) and time (/usr/bin/time) are for bench/convert_bench.sh.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-14-dev \
-  libjpeg-turbo-progs time
+  libjpeg-turbo-progs time libx11-dev libxtst-dev xvfb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/cp437.hpp"
+
 namespace host {
 
 void TextScreen::clear() {
@@ -58,6 +60,19 @@ void TextScreen::scroll_up(int lines, std::uint8_t attribute, int top, int left,
             cells_[r][c] = r + lines <= bottom ? cells_[r + lines][c] : Cell{' ', attribute};
         }
     }
+}
+
+std::string text_screen_lines(const TextScreen& screen) {
+    const auto blank = [](std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; };
+    std::string out;
+    for (int r = 0; r < TextScreen::rows; ++r) {
+        int end = TextScreen::cols;
+        while (end > 0 && blank(screen.at(r, end - 1).ch)) --end;
+        if (end == 0) continue;
+        for (int c = 0; c < end; ++c) append_utf8(out, cp437_to_unicode(screen.at(r, c).ch));
+        out += '\n';
+    }
+    return out;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace host {
 
@@ -39,5 +40,9 @@ private:
     int row_ = 0;
     int col_ = 0;
 };
+
+// The screen's rows that hold something, as UTF-8 lines without their trailing blanks:
+// what a front-end leaves in the shell once a program ended by itself.
+std::string text_screen_lines(const TextScreen& screen);
 
 }  // namespace host

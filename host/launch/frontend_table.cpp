@@ -2,11 +2,13 @@
 
 #include "host/script/script_frontend.hpp"
 #include "host/terminal/terminal_frontend.hpp"
+#include "host/window/window_frontend.hpp"
 
 namespace host {
 
 std::span<const FrontendEntry> frontend_table() {
     static constexpr FrontendEntry table[] = {
+        {"window", window::window_runs_here, window::open_window},
         {"terminal", terminal::terminal_runs_here, terminal::open_terminal},
         {"script", nullptr, open_script},
     };

@@ -10,6 +10,7 @@
 
 #include "host/launch/frontend_table.hpp"
 #include "host/machine.hpp"
+#include "host/sound/tone_player.hpp"
 
 namespace host {
 namespace {
@@ -77,6 +78,10 @@ int run(const char* program_name, int (*entry)(), WithoutDisplay without_display
 
     std::optional<std::uint32_t> fixed_time;
     if (!read_fixed_time(program_name, fixed_time)) return 2;
+    if (const char* sound = std::getenv("SLIDEPIX_SOUND"); !sound::sound_wanted(sound)) {
+        std::fprintf(stderr, "%s: SLIDEPIX_SOUND must be on or off, not \"%s\"\n", program_name, sound);
+        return 2;
+    }
 
     const char* display = std::getenv("SLIDEPIX_DISPLAY");
     const std::string kind = display ? display : "";
@@ -89,8 +94,9 @@ int run(const char* program_name, int (*entry)(), WithoutDisplay without_display
     if (!chosen) {
         if (without_display == WithoutDisplay::refuse) {
             // Say why there is no display: the setting, or nothing here to show it on.
-            std::fprintf(stderr, "%s: needs a terminal to show its pages (%s)\n", program_name,
-                         kind.empty() ? "standard input or output is not a terminal" : "SLIDEPIX_DISPLAY=none");
+            std::fprintf(stderr, "%s: needs a window or a terminal to show its pages (%s)\n", program_name,
+                         kind.empty() ? "no graphical display, and standard input or output is not a terminal"
+                                      : "SLIDEPIX_DISPLAY=none");
             return 1;
         }
         const int status = run_on(nullptr, entry, fixed_time);

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/cp437.hpp"
 #include "host/machine.hpp"
+#include "host/sound/tone_player.hpp"
 #include "host/terminal/key_input.hpp"
 #include "host/terminal/signal_pipe.hpp"
 #include "host/terminal/terminfo.hpp"
@@ -25,21 +25,6 @@ namespace host::terminal {
 namespace {
 
 constexpr int escape_delay_ms = 25;
-
-bool blank(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
-
-// The text screen's rows that hold something, each without its trailing blanks.
-std::string text_screen_lines(const Machine& m) {
-    std::string out;
-    for (int r = 0; r < TextScreen::rows; ++r) {
-        int end = TextScreen::cols;
-        while (end > 0 && blank(m.text.at(r, end - 1).ch)) --end;
-        if (end == 0) continue;
-        for (int c = 0; c < end; ++c) append_utf8(out, cp437_to_unicode(m.text.at(r, c).ch));
-        out += '\n';
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -102,11 +87,14 @@ void TerminalFrontend::wait(Input& input, std::optional<Clock::time_point> deadl
     for (const std::uint16_t word : keys) input.key(word);
 }
 
-void TerminalFrontend::tone(const Tone&) { beep(); }
+// A real tone when an audio device opens, else the terminal's bell.
+void TerminalFrontend::tone(const Tone& tone) {
+    if (!sound::tone_player().play(tone)) beep();
+}
 
 void TerminalFrontend::bell() { beep(); }
 
-void TerminalFrontend::program_ended(const Machine& m, int) { last_lines_ = text_screen_lines(m); }
+void TerminalFrontend::program_ended(const Machine& m, int) { last_lines_ = text_screen_lines(m.text); }
 
 TerminalFrontend::Wake TerminalFrontend::wait_events(std::optional<Clock::time_point> deadline, bool want_input) {
     for (;;) {

@@ -73,12 +73,12 @@ TEST(Reader, StartsOnTheFirstPageAndEscapeLeavesItShowing) {
 TEST(Reader, WithoutADisplayItSaysItNeedsATerminal) {
     const struct {
         std::string display, reason;
-    } cases[] = {{"none", "(SLIDEPIX_DISPLAY=none)"}, {"", "(standard input or output is not a terminal)"}};
+    } cases[] = {{"none", "(SLIDEPIX_DISPLAY=none)"}, {"", "(no graphical display, and standard input or output is not a terminal)"}};
     for (const auto& [display, reason] : cases) {
         const auto run = run_reader("<esc>", {.display = display});
         EXPECT_EQ(run.status, 1) << display;
         EXPECT_EQ(run.out, "") << display;
-        EXPECT_NE(run.err.find("needs a terminal"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("needs a window or a terminal"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(run.err.ends_with("\n"));

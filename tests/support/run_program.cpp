@@ -40,8 +40,14 @@ Run run_program(const std::string& binary, const std::string& keys, const RunOpt
             close(fd);
         }
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(127);
-        if (options.display.empty()) unsetenv("SLIDEPIX_DISPLAY");
-        else setenv("SLIDEPIX_DISPLAY", options.display.c_str(), 1);
+        if (options.display.empty()) {
+            // The automatic choice: no graphical display, unless a test gives one.
+            unsetenv("SLIDEPIX_DISPLAY");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        } else {
+            setenv("SLIDEPIX_DISPLAY", options.display.c_str(), 1);
+        }
         if (options.time.empty()) unsetenv("SLIDEPIX_TIME");
         else setenv("SLIDEPIX_TIME", options.time.c_str(), 1);
         for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);

@@ -186,7 +186,9 @@ std::string TmuxTerminal::format(const std::string& f) const {
 
 void TmuxTerminal::start(const std::string& program, const std::map<std::string, std::string>& env) {
     std::map<std::string, std::string> all = {
-        {"LC_ALL", "C.UTF-8"}, {"SLIDEPIX_DISPLAY", "terminal"}, {"SLIDEPIX_TIME", RunOptions{}.time}};
+        {"LC_ALL", "C.UTF-8"}, {"SLIDEPIX_DISPLAY", "terminal"}, {"SLIDEPIX_TIME", RunOptions{}.time},
+        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},  // never a window, even with SLIDEPIX_DISPLAY unset
+        {"SLIDEPIX_SOUND", "off"}};                  // the tune rings the terminal's bell
     for (const auto& [name, value] : env) all[name] = value;
     std::string unset, set;
     for (const auto& [name, value] : all)

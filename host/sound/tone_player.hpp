@@ -1,0 +1,61 @@
+#pragma once
+// Real tones through SDL audio, for any front-end: a square wave at the tone's pitch with
+// a short attack and release, so that notes do not click. The program thread only queues
+// samples and never waits here; the core waits out each tone's length. The audio device
+// opens at the first tone and closes once its queue has played out, so that a key wait
+// costs no CPU (a paused SDL device keeps its thread running).
+#include <SDL.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/frontend.hpp"
+
+namespace host::sound {
+
+constexpr int sample_rate = 48'000;
+constexpr double volume = 0.2;  // of full scale: square waves are loud
+constexpr auto attack = std::chrono::milliseconds(3);
+constexpr auto release = std::chrono::milliseconds(5);
+
+// What SLIDEPIX_SOUND says: unset, empty or "on" sounds, "off" is silent; nullopt for
+// anything else.
+std::optional<bool> sound_wanted(const char* value);
+
+// The samples of one tone: signed 16-bit mono at sample_rate, duration long, shaped by
+// the attack and release (each at most a quarter of the tone).
+std::vector<Sint16> tone_samples(double hertz, std::chrono::milliseconds duration);
+
+class TonePlayer {
+public:
+    explicit TonePlayer(bool enabled);
+    ~TonePlayer();
+    TonePlayer(const TonePlayer&) = delete;
+    TonePlayer& operator=(const TonePlayer&) = delete;
+
+    // Queues the tone behind any still sounding and returns at once. False when it stays
+    // silent: sound is off, or no audio device opens (the reason in `problem`).
+    bool play(const Tone& tone);
+    const std::string& problem() const { return problem_; }
+    // Whether the audio device is open: from the first tone until its queue played out.
+    bool device_open();
+
+private:
+    bool open_device();
+    void close_when_played();
+    static Uint32 check_queue(Uint32 interval, void* player);
+
+    std::mutex mutex_;  // the device, between the program thread and SDL's timer thread
+    bool enabled_;
+    bool subsystems_ = false;
+    SDL_AudioDeviceID device_ = 0;
+    SDL_TimerID timer_ = 0;
+    std::string problem_;
+};
+
+// The process's player, opened lazily, silent when SLIDEPIX_SOUND is off.
+TonePlayer& tone_player();
+
+}  // namespace host::sound

@@ -1,0 +1,25 @@
+#pragma once
+// What the LCD shows, pixel by pixel: its display memory in graphics mode, the text screen
+// drawn in 6 x 8 character cells in text mode.
+#include <array>
+#include <cstdint>
+
+namespace host {
+struct Machine;
+}
+
+namespace host::window {
+
+constexpr int cell_width = 6;
+constexpr int cell_height = 8;
+
+// 240 x 64 pixels, rows from the top, 1 dark.
+using LcdImage = std::array<std::uint8_t, 240 * 64>;
+
+// Whether pixel (x, y) of the glyph of code page 437 character `ch` is dark; x 0-5, y 0-7.
+bool glyph_pixel(std::uint8_t ch, int x, int y);
+// The LCD as the machine shows it now. In text mode inverse cells are drawn inverted, and
+// while DOS reads a line its cursor is an underline in the cursor's cell.
+LcdImage lcd_image(const Machine& machine);
+
+}  // namespace host::window

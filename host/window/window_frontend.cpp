@@ -1,0 +1,230 @@
+#include "host/window/window_frontend.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/machine.hpp"
+#include "host/sound/tone_player.hpp"
+#include "host/window/lcd_paint.hpp"
+#include "host/window/window_keys.hpp"
+
+// The icon, drawn by tools/art/draw_icon.py: a square one-bit picture, 1 dark.
+extern const std::uint8_t window_icon[];
+extern const std::size_t window_icon_width;
+extern const std::size_t window_icon_height;
+
+namespace host::window {
+namespace {
+
+// The console's bell: a short high note, not waited for.
+constexpr Tone bell_tone{69, 4, 1760.0, std::chrono::milliseconds(40)};
+
+void set_icon(SDL_Window* window) {
+    const int w = static_cast<int>(window_icon_width), h = static_cast<int>(window_icon_height);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!icon) return;
+    const Uint32 ink = SDL_MapRGB(icon->format, ink_colour.r, ink_colour.g, ink_colour.b);
+    const Uint32 ground = SDL_MapRGB(icon->format, ground_colour.r, ground_colour.g, ground_colour.b);
+    const int row_bytes = (w + 7) / 8;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < w; ++x) row[x] = (window_icon[y * row_bytes + x / 8] >> (7 - x % 8)) & 1 ? ink : ground;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+// The milliseconds left until `deadline`, rounded up so that a wait does not wake early.
+int milliseconds_until(Clock::time_point deadline) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+}  // namespace
+
+std::unique_ptr<WindowFrontend> WindowFrontend::open(const char* title, int scale, std::string& problem) {
+    // The window's surface stays in plain memory: SDL would otherwise back it with a GL
+    // texture, loading a GL driver several times larger than the whole program.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        problem = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, drawable_width(scale),
+                         drawable_height(scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window || !SDL_GetWindowSurface(window)) {
+        problem = SDL_GetError();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::unique_ptr<WindowFrontend>(new WindowFrontend(window));
+}
+
+WindowFrontend::WindowFrontend(SDL_Window* window) : window_(window) {
+    SDL_SetWindowMinimumSize(window_, drawable_width(1), drawable_height(1));
+    set_icon(window_);
+    SDL_StartTextInput();
+}
+
+WindowFrontend::~WindowFrontend() {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::fwrite(last_lines_.data(), 1, last_lines_.size(), stdout);
+    std::fflush(stdout);
+}
+
+bool WindowFrontend::present(const Machine& m) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return true;  // nothing to draw on now (minimised); the next expose draws
+    const LcdImage image = lcd_image(m);
+    const LcdView view = lcd_view(surface->w, surface->h);
+    if (view != view_) stale_ = true;
+    if (!stale_ && image == shown_) return true;
+    if (stale_) paint_border(surface);
+    paint_lcd(surface, view, image);
+    if (stale_) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        const SDL_Rect area = lcd_rect(surface, view);
+        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+    }
+    shown_ = image;
+    view_ = view;
+    stale_ = false;
+    return true;
+}
+
+void WindowFrontend::wait(Input& input, std::optional<Clock::time_point> deadline) {
+    for (;;) {
+        SDL_Event event;
+        const bool got = deadline ? SDL_WaitEventTimeout(&event, milliseconds_until(*deadline)) != 0
+                                  : SDL_WaitEvent(&event) != 0;
+        if (!got) return;  // the deadline, or an error that no further wait would mend
+        bool done = handle(event, input);
+        while (SDL_PollEvent(&event)) done = handle(event, input) || done;
+        if (done || (deadline && Clock::now() >= *deadline)) return;
+    }
+}
+
+bool WindowFrontend::handle(const SDL_Event& event, Input& input) {
+    switch (event.type) {
+    case SDL_QUIT: throw Termination{0, false};
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw Termination{0, false};
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED) {
+            stale_ = true;
+            return true;
+        }
+        return false;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& key = event.key.keysym;
+        if (toggles_full_screen(key.sym, key.mod)) {
+            if (!event.key.repeat) toggle_full_screen();
+            return true;
+        }
+        const auto word = key_for_keydown(key.sym, key.mod);
+        if (word) input.key(*word);
+        return word.has_value();
+    }
+    case SDL_TEXTINPUT: {
+        const auto words = keys_for_text(event.text.text);
+        for (const std::uint16_t word : words) input.key(word);
+        return !words.empty();
+    }
+    default: return false;
+    }
+}
+
+void WindowFrontend::toggle_full_screen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    stale_ = true;
+}
+
+void WindowFrontend::tone(const Tone& tone) { sound::tone_player().play(tone); }
+
+void WindowFrontend::bell() { sound::tone_player().play(bell_tone); }
+
+void WindowFrontend::program_ended(const Machine& m, int) { last_lines_ = text_screen_lines(m.text); }
+
+std::optional<LcdPoint> WindowFrontend::lcd_point_at(int window_x, int window_y) const {
+    int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window_, &window_w, &window_h);
+    SDL_GetWindowSizeInPixels(window_, &pixels_w, &pixels_h);
+    if (window_w <= 0 || window_h <= 0) return std::nullopt;
+    return lcd_point(view_, window_x * pixels_w / window_w, window_y * pixels_h / window_h);
+}
+
+namespace {
+
+bool is_stand_in(const char* driver) {
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+// The SDL video drivers for the displays this environment names: X and Wayland. Left to
+// itself, SDL falls back to an offscreen driver that nobody sees.
+std::string display_drivers() {
+    std::string drivers;
+    if (const char* x = std::getenv("DISPLAY"); x && *x) drivers = "x11";
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+// Starts SDL's video for a window: on the displays the environment names, unless
+// SDL_VIDEODRIVER names a driver itself. The signals stay the program's (Ctrl-C in the
+// shell that started it ends it as any program), and the desktop's compositor keeps
+// running. False with SDL's reason in `problem`.
+bool start_video(std::string& problem) {
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const std::string drivers = display_drivers();
+        if (drivers.empty()) {
+            problem = "no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    problem = SDL_GetError();
+    return false;
+}
+
+}  // namespace
+
+bool window_runs_here() {
+    std::string problem;
+    if (display_drivers().empty() || !start_video(problem)) return false;
+    const bool real = !is_stand_in(SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+FrontendStart open_window(const char* program_name) {
+    std::string problem;
+    if (!start_video(problem)) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", program_name, problem.c_str());
+        return {nullptr, 1};
+    }
+    // The start scale, or less on a display too small for it.
+    int scale = start_scale;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        while (scale > 1 && (drawable_width(scale) > usable.w || drawable_height(scale) > usable.h)) --scale;
+    }
+    auto frontend = WindowFrontend::open(program_name, scale, problem);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window keeps its own share
+    if (!frontend) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", program_name, problem.c_str());
+        return {nullptr, 1};
+    }
+    return {std::move(frontend), 0};
+}
+
+}  // namespace host::window

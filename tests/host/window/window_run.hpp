@@ -1,0 +1,56 @@
+#pragma once
+// Runs a program in this process on the window front-end over SDL's offscreen video
+// driver: the keys of a key script go in as SDL keyboard events, one a key wait, and the
+// LCD is read back from the window's drawable at every key wait and at the end, as the
+// script front-end writes its screen blocks.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "host/window/lcd_image.hpp"
+#include "host/window/lcd_view.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace test {
+
+struct WindowFrame {
+    host::window::LcdImage lcd{};
+    bool line_input = false;  // DOS was reading a line: the cursor shows
+    std::string fault;        // what was off in the drawable: a pixel not whole, a stray colour
+};
+
+struct WindowRun {
+    int status = -1;
+    std::vector<WindowFrame> frames;
+};
+
+// Starts SDL's offscreen video for a test and stops it after; tones go to SDL's silent
+// dummy audio driver unless SDL_AUDIODRIVER names another.
+class OffscreenVideo {
+public:
+    OffscreenVideo();
+    ~OffscreenVideo();
+};
+
+// The SDL events a player's key word comes as: a key-down for the named keys, a key-down
+// and a text input for a character.
+std::vector<SDL_Event> events_for_key(std::uint16_t word);
+
+// Runs `entry` as slidepix or slidehlp would run, on a window at `scale`, with the clock
+// fixed as the script runs fix it. `paced` keeps the device's pace (effects and tones take
+// their time).
+WindowRun run_in_window(int (*entry)(), const char* title, const std::string& keys, int scale, bool paced = false);
+
+// The LCD of a script trace's screen block, drawn with the window's font; `cursor` adds
+// the line-input underline at the block's cursor.
+host::window::LcdImage expected_lcd(const Screen& screen, bool cursor);
+
+// The LCD as `surface` shows it in `view`, each LCD pixel checked to be a whole square
+// of ink or ground and the border its own colour.
+WindowFrame read_back(SDL_Surface* surface, const host::window::LcdView& view);
+
+// Where two LCD images differ, for a failure message; empty when they are equal.
+std::string lcd_difference(const host::window::LcdImage& shown, const host::window::LcdImage& wanted);
+
+}  // namespace test
