@@ -26,8 +26,8 @@ void send_bytes(const std::uint8_t* bytes, int count) {
 }  // namespace
 
 void lcd_command(std::uint8_t instruction, std::uint8_t data) {
-    lcd_port_out(lcd_instruction_port, instruction);
-    lcd_port_out(lcd_data_port, data);
+    lcd_port_out(lcd::instruction_port, instruction);
+    lcd_port_out(lcd::data_port, data);
 }
 
 void lcd_set_address(std::int16_t row, std::int16_t column) {

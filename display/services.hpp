@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "host/platform.hpp"
+#include "device/key_words.hpp"
+#include "device/lcd_instructions.hpp"
 
-namespace key = host::key;  // key::up, key::char_of(word), ...
-namespace lcd = host::lcd;  // lcd::write_data, ...
-using host::lcd_data_port;
-using host::lcd_instruction_port;
+namespace key = device::key;  // key::up, key::char_of(word), ...
+namespace lcd = device::lcd;  // lcd::instruction_port, lcd::write_data, ...
 
 // 1 when the BIOS extension answers (vector 61h is set), after its service 00h; else 0.
 std::int16_t portfolio_present();

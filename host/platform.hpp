@@ -5,24 +5,16 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "device/key_words.hpp"
+#include "device/lcd_instructions.hpp"
+
 namespace host {
 
-// I/O ports. The LCD controller (the HD61830 instruction set) listens on 8011h and
-// 8010h: a command is its instruction code on the first, then its data byte on the second.
-constexpr std::uint16_t lcd_instruction_port = 0x8011;
-constexpr std::uint16_t lcd_data_port = 0x8010;
+// I/O ports: the LCD controller's two (device/lcd_instructions.hpp).
+namespace lcd = device::lcd;
+constexpr std::uint16_t lcd_instruction_port = lcd::instruction_port;
+constexpr std::uint16_t lcd_data_port = lcd::data_port;
 void port_out(std::uint16_t port, std::uint8_t value);
-
-namespace lcd {
-// The controller's instructions that the palmtop's programs send.
-enum Instruction : std::uint8_t {
-    cursor_low = 0x0A,   // data: the low byte of the cursor address
-    cursor_high = 0x0B,  // data: its high byte
-    write_data = 0x0C,   // data: a display byte, written at the cursor, which moves on
-    clear_bit = 0x0E,    // data: a bit number 0-7, cleared in the byte at the cursor
-    set_bit = 0x0F,      // data: a bit number 0-7, set in the byte at the cursor
-};
-}  // namespace lcd
 
 // BIOS video, interrupt 10h.
 constexpr std::uint8_t mode_graphics = 5;  // 240 x 64 pixels
@@ -41,30 +33,8 @@ std::uint8_t* video_buffer();                                // B800:0000, 1920 
 // BIOS keyboard, interrupt 16h.
 std::uint16_t bios_wait_key();                               // AH=00h: scan code x 256 + character
 
-// The key words the programs know by name: scan code x 256 + character. A printable
-// character comes with its PC scan code.
-namespace key {
-constexpr std::uint16_t up = 0x4800;
-constexpr std::uint16_t down = 0x5000;
-constexpr std::uint16_t left = 0x4B00;
-constexpr std::uint16_t right = 0x4D00;
-constexpr std::uint16_t home = 0x4700;
-constexpr std::uint16_t end = 0x4F00;
-constexpr std::uint16_t page_up = 0x4900;
-constexpr std::uint16_t page_down = 0x5100;
-constexpr std::uint16_t f1 = 0x3B00;
-constexpr std::uint16_t escape = 0x011B;
-constexpr std::uint16_t enter = 0x1C0D;
-constexpr std::uint16_t tab = 0x0F09;
-constexpr std::uint16_t shift_tab = 0x0F00;
-constexpr std::uint16_t backspace = 0x0E08;
-constexpr std::uint16_t space = 0x3920;
-
-// The two halves of a key word. DOS key input gives the character, and for a character of
-// 0 (an extended key) the scan code on the next read.
-constexpr std::uint8_t char_of(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
-constexpr std::uint8_t scan_of(std::uint16_t word) { return static_cast<std::uint8_t>(word >> 8); }
-}  // namespace key
+// The key words the programs know by name (device/key_words.hpp).
+namespace key = device::key;
 
 // BIOS extension, interrupt 61h.
 void ext_init();                                             // AH=00h
