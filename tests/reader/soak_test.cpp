@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,19 +15,19 @@
 #include "reader/pager.hpp"
 #include "reader/startup.hpp"
 #include "tests/reader/document_lines.hpp"
+#include "tests/support/soak.hpp"
 
 namespace {
 
 std::vector<std::uint16_t> key_pool() {
     using namespace host::key;
     std::vector<std::uint16_t> pool;
-    auto add = [&pool](std::uint16_t word, int weight) { pool.insert(pool.end(), weight, word); };
-    for (std::uint16_t key : {up, down, tab, shift_tab}) add(key, 6);
-    for (std::uint16_t key : {left, right, enter, backspace, home, page_down, f1}) add(key, 2);
-    add(escape, 1);
+    test::add_keys(pool, {up, down, tab, shift_tab}, 6);
+    test::add_keys(pool, {left, right, enter, backspace, home, page_down, f1}, 2);
+    test::add_keys(pool, {escape}, 1);
     // Find, Find next, the key help, and letters to type into the prompt.
-    for (char c : std::string("ffnN?")) add(host::key_word_for_char(static_cast<std::uint8_t>(c)), 4);
-    for (char c : std::string("theaionsrTHE .-*#x")) add(host::key_word_for_char(static_cast<std::uint8_t>(c)), 1);
+    for (char c : std::string("ffnN?")) test::add_keys(pool, {host::key_word_for_char(c)}, 4);
+    for (char c : std::string("theaionsrTHE .-*#x")) test::add_keys(pool, {host::key_word_for_char(c)}, 1);
     return pool;
 }
 
@@ -96,52 +95,16 @@ std::string fault_at_key_wait(std::set<std::string>& reached) {
     return "rows 0-6 are not the page that ends at line " + std::to_string(bottom);
 }
 
-class SoakFrontend : public host::Frontend {
-public:
-    SoakFrontend(std::uint32_t seed, long keys) : random_(seed), keys_left_(keys) {}
-    bool paced() const override { return false; }
-    bool present(const host::Machine&) override { return true; }
-    void key_wait_begins(const host::Machine&) override {
-        if (fault.empty()) fault = fault_at_key_wait(reached);
-        if (!fault.empty()) throw host::Termination{99, false};
-        ++key_waits;
-    }
-    void wait(host::Input& input, std::optional<host::Clock::time_point>) override {
-        if (keys_left_-- <= 0) throw host::Termination{2, false};
-        const std::uint16_t word = pool_[random_() % pool_.size()];
-        recent_ += std::to_string(word) + " ";
-        if (recent_.size() > 200) recent_.erase(0, recent_.size() - 200);
-        input.key(word);
-    }
-    bool keys_left() const { return keys_left_ > 0; }
-
-    std::string fault, recent_;
-    long key_waits = 0;
-    std::set<std::string> reached;
-
-private:
-    std::mt19937 random_;
-    long keys_left_;
-    const std::vector<std::uint16_t> pool_ = key_pool();
-};
-
 TEST(ReaderSoak, RandomKeysKeepPositionsCountsAndPageInStep) {
+    const auto pool = key_pool();
     long keys = 0, runs = 0;
     std::set<std::string> reached;
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
-        SoakFrontend fe(seed, 250000);
-        while (fe.keys_left() && fe.fault.empty()) {
-            host::reset_machine(&fe);
-            try {
-                slidehlp_main();
-            } catch (const host::Termination&) {
-            }
-            ++runs;
-        }
-        host::reset_machine(nullptr);
-        keys += fe.key_waits;
-        reached.insert(fe.reached.begin(), fe.reached.end());
-        EXPECT_EQ(fe.fault, "") << "seed " << seed << ", after the key words " << fe.recent_;
+        const test::SoakResult r = test::soak(seed, 250000, pool, fault_at_key_wait, slidehlp_main);
+        keys += r.keys;
+        runs += r.runs;
+        reached.insert(r.reached.begin(), r.reached.end());
+        EXPECT_EQ(r.fault, "") << "seed " << seed << ", after the key words " << r.recent_keys;
     }
     for (const char* screen : {"first page", "a page", "the page with the closing line", "key help", "find prompt"})
         EXPECT_TRUE(reached.count(screen)) << "the soak never reached: " << screen;

@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "host/machine.hpp"
 #include "shell/startup.hpp"
 #include "tests/support/in_directory.hpp"
+#include "tests/support/soak.hpp"
 
 namespace {
 
@@ -34,12 +33,11 @@ using Image = std::array<std::uint8_t, 1920>;
 std::vector<std::uint16_t> key_pool() {
     using namespace host::key;
     std::vector<std::uint16_t> pool;
-    auto add = [&pool](std::uint16_t word, int weight) { pool.insert(pool.end(), weight, word); };
-    for (std::uint16_t arrow : {up, down, left, right}) add(arrow, 12);
-    add(enter, 8);
-    add(escape, 2);
-    for (std::uint16_t other : {home, end, page_up, page_down, f1, tab, shift_tab, backspace}) add(other, 1);
-    for (char c : std::string("PTBMLGcmrvkswbgq?#xCS1ZN ")) add(host::key_word_for_char(static_cast<std::uint8_t>(c)), 2);
+    test::add_keys(pool, {up, down, left, right}, 12);
+    test::add_keys(pool, {enter}, 8);
+    test::add_keys(pool, {escape}, 2);
+    test::add_keys(pool, {home, end, page_up, page_down, f1, tab, shift_tab, backspace}, 1);
+    for (char c : std::string("PTBMLGcmrvkswbgq?#xCS1ZN ")) test::add_keys(pool, {host::key_word_for_char(c)}, 2);
     return pool;
 }
 
@@ -122,42 +120,6 @@ std::string fault_at_key_wait(std::set<std::string>& reached) {
     return "the LCD shows neither the board nor an overlay of the play loop";
 }
 
-class SoakFrontend : public host::Frontend {
-public:
-    SoakFrontend(std::uint32_t seed, long keys) : random_(seed), keys_left_(keys) {}
-    bool paced() const override { return false; }
-    bool present(const host::Machine&) override { return true; }
-    void key_wait_begins(const host::Machine&) override {
-        if (fault.empty()) fault = fault_at_key_wait(reached);
-        if (!fault.empty()) throw host::Termination{99, false};
-        ++key_waits;
-    }
-    void tone(const host::Tone&) override { reached.insert("win tune"); }
-    void wait(host::Input& input, std::optional<host::Clock::time_point>) override {
-        if (keys_left_-- <= 0) throw host::Termination{2, false};
-        const std::uint16_t word = pool_[random_() % pool_.size()];
-        recent_.push_back(word);
-        if (recent_.size() > 24) recent_.erase(recent_.begin());
-        input.key(word);
-    }
-    bool keys_left() const { return keys_left_ > 0; }
-    std::string recent() const {
-        std::ostringstream out;
-        for (std::uint16_t w : recent_) out << std::hex << w << ' ';
-        return out.str();
-    }
-
-    std::string fault;
-    long key_waits = 0;
-    std::set<std::string> reached;
-
-private:
-    std::mt19937 random_;
-    long keys_left_;
-    const std::vector<std::uint16_t> pool_ = key_pool();
-    std::vector<std::uint16_t> recent_;
-};
-
 // A picture file holding `image` as literal runs.
 std::string picture_file(const std::uint8_t* image) {
     std::string file = "KV";
@@ -183,36 +145,28 @@ TEST(GameSoak, RandomKeysThroughEveryScreenKeepTheStateWhole) {
     const GameState start_state = game;
     char start_panel[sizeof panel_text];
     std::memcpy(start_panel, panel_text, sizeof panel_text);
+    // Each run starts as a fresh process would, with its own second on the clock.
+    auto fresh_game = [&](long run) {
+        game = start_state;
+        std::memcpy(panel_text, start_panel, sizeof panel_text);
+        host::machine().fixed_time = 1000000 + static_cast<std::uint32_t>(run);
+    };
+    const auto pool = key_pool();
     long keys = 0, runs = 0;
     std::set<std::string> reached;
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        SoakFrontend fe(seed, 40000);
-        while (fe.keys_left() && fe.fault.empty()) {
-            // Each run starts as a fresh process would.
-            game = start_state;
-            std::memcpy(panel_text, start_panel, sizeof panel_text);
-            host::reset_machine(&fe);
-            host::machine().fixed_time = 1000000 + static_cast<std::uint32_t>(runs);
-            try {
-                slidepix_main();
-            } catch (const host::Termination&) {
-            }
-            ++runs;
-        }
-        host::reset_machine(nullptr);
-        keys += fe.key_waits;
-        reached.insert(fe.reached.begin(), fe.reached.end());
-        EXPECT_EQ(fe.fault, "") << "seed " << seed << ", after the keys " << fe.recent();
+        const test::SoakResult r = test::soak(seed, 40000, pool, fault_at_key_wait, slidepix_main, fresh_game);
+        keys += r.keys;
+        runs += r.runs;
+        reached.insert(r.reached.begin(), r.reached.end());
+        EXPECT_EQ(r.fault, "") << "seed " << seed << ", after the key words " << r.recent_keys;
     }
-    game = start_state;
-    std::memcpy(panel_text, start_panel, sizeof panel_text);
+    fresh_game(0);
     // The keys reach every screen of the game, or the soak proves little.
     for (const char* screen : {"play 12 tiles", "play 20 tiles", "play 24 tiles", "play 40 tiles", "play a picture file",
                                "play a saved game", "save dialog", "board", "whole picture", "help",
-                               "move count over the board", "move count over the whole picture", "win tune"})
+                               "move count over the board", "move count over the whole picture", "a tone"})
         EXPECT_TRUE(reached.count(screen)) << "the soak never reached: " << screen;
-    RecordProperty("keys", static_cast<int>(keys));
-    RecordProperty("runs", static_cast<int>(runs));
     std::printf("soak: %ld keys over %ld runs of the game\n", keys, runs);
 }
 
