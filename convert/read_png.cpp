@@ -19,7 +19,7 @@ namespace {
 // that a jump back from libpng's error handler skips no destructor.
 struct PngReading {
     Input* in;
-    Resampler* out;
+    RowSink* out;
     std::vector<std::uint8_t> row;
     std::vector<std::uint16_t> samples;
     std::vector<float> linear;
@@ -115,7 +115,7 @@ bool decode(PngReading& r) {
 
 }  // namespace
 
-Refusal read_png(Input& in, Resampler& out) {
+Refusal read_png(Input& in, RowSink& out) {
     PngReading reading{&in, &out, {}, {}, {}, {}, {}, {}, {}};
     if (!decode(reading)) {
         return "bad PNG: " + reading.refusal + (reading.warning.empty() ? "" : " (" + reading.warning + ")");

@@ -151,7 +151,7 @@ Refusal read_samples(Input& in, const Header& h, int count, std::vector<std::uin
 
 }  // namespace
 
-Refusal read_pnm(Input& in, Resampler& out) {
+Refusal read_pnm(Input& in, RowSink& out) {
     Header h;
     if (auto refused = read_header(in, h)) return refused;
     if (auto refused = check_picture_size(h.width, h.height)) return refused;
