@@ -103,6 +103,9 @@ TEST(HostileInput, RefusedWithAReasonAndNothingWritten) {
         {"PAM without ENDHDR", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\n", "no ENDHDR"},
         {"PAM without MAXVAL", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nENDHDR\nx", "MAXVAL missing"},
         {"PAM with a word for a number", "P7\nWIDTH one\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nENDHDR\nx", "WIDTH is no number"},
+        {"PAM with a header line of 2000 bytes", "P7\nWIDTH 1\n" + std::string(2000, 'A') + "\nENDHDR\n",
+         "bad header: a line longer than 1024 bytes"},
+        {"PAM with terminal controls for a field", "P7\n\x1B[2J\x1B]0;title\x07 1\nENDHDR\n", "unknown field ?[2J?]0;title?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
