@@ -66,6 +66,10 @@ bool decode(PngReading& r) {
         return false;
     }
     png_set_read_fn(png, &r, png_take);
+    // Only the header, the palette, transparency and the pixels matter here. Every other
+    // chunk is skipped unread: libpng would allocate (and clear) as much as a text or
+    // profile chunk claims, 1.3 GB for a file of a hundred bytes.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_user_limits(png, 1'000'000, 1'000'000);
     png_set_chunk_malloc_max(png, 8'000'000);
     png_read_info(png, info);

@@ -123,6 +123,22 @@ TEST(HostileInput, RefusedWithAReasonAndNothingWritten) {
     }
 }
 
+// The chunks slidepic does not use are skipped unread; read, a text chunk would take as
+// much memory as its length claims. Under a limit of 256 MB of address space, a PNG
+// whose text chunk claims 1.3 GB is refused as it is without one, for ending early.
+TEST(HostileInput, AChunkClaimingGigabytesTakesNoMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    const test::TempDir dir;
+    dir.write("in", png_claiming(240, 64).substr(0, 33) + be32(1'300'000'000) + "tEXtTitle");
+    test::RunOptions options{.display = "", .time = "", .directory = dir.path()};
+    options.arguments = {"-c", "ulimit -v 262144 && exec \"$0\" in out.rlm", SLIDEPIC_BINARY};
+    const auto run = test::run_program("/bin/sh", "", options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "slidepic: in: bad PNG: the file ends inside the picture (tEXt: chunk data is too large)\n");
+}
+
 TEST(HostileInput, MissingOrUnreadableInput) {
     const test::TempDir dir;
     std::filesystem::create_directory(dir.path() / "folder");
