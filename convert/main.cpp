@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "convert/dither.hpp"
+#include "convert/dos_name_warning.hpp"
 #include "convert/encoders.hpp"
 #include "convert/input.hpp"
 #include "convert/options.hpp"
@@ -81,7 +82,8 @@ bool read_screen(const Options& o, GreyScreen& screen, int& status) {
     return true;
 }
 
-// Converts IN to OUT (or shows it) as the options say; returns the exit status.
+// Converts IN to OUT (or shows it) as the options say; returns the exit status. A picture
+// file the game would list under another name, or not at all, gets a warning.
 int convert(const Options& o) {
     const bool to_standard_output = !o.out ? !o.preview : *o.out == "-";
     if (o.preview && to_standard_output) return usage_error("--preview shows the picture on standard output; name OUT as a file");
@@ -111,6 +113,9 @@ int convert(const Options& o) {
     if (auto refused = encode(format, bits, o.scale, bytes)) return failure(shown_name(o.out.value_or("-"), "standard output"), *refused);
     const Refusal written = to_standard_output ? write_standard_output(bytes) : write_output_file(*o.out, bytes);
     if (written) return failure(to_standard_output ? "standard output" : *o.out, *written);
+    if (format == Format::rlm && !to_standard_output) {
+        if (const auto warning = dos_name_warning(*o.out)) std::fprintf(stderr, "slidepic: warning: %s\n", warning->c_str());
+    }
     return 0;
 }
 

@@ -29,7 +29,7 @@ struct JpegReading {
     jpeg_source_mgr source;
     jpeg_progress_mgr progress;
     Input* in;
-    Resampler* out;
+    RowSink* out;
     std::vector<std::uint8_t> buffer;
     std::vector<std::uint8_t> row;
     std::vector<std::uint16_t> samples;
@@ -182,7 +182,7 @@ bool decode(JpegReading& r, jpeg_decompress_struct& cinfo) {
 
 }  // namespace
 
-Refusal read_jpeg(Input& in, Resampler& out) {
+Refusal read_jpeg(Input& in, RowSink& out) {
     JpegReading reading{};
     reading.in = &in;
     reading.out = &out;

@@ -13,7 +13,7 @@ Refusal check_picture_size(long long width, long long height) {
     return std::nullopt;
 }
 
-Refusal read_picture(Input& in, Resampler& out) {
+Refusal read_picture(Input& in, RowSink& out) {
     const auto head = in.peek(8);
     const auto starts = [&](const char* magic, std::size_t n) {
         return head.size() >= n && std::memcmp(head.data(), magic, n) == 0;

@@ -19,7 +19,7 @@ namespace {
 // that a jump back from libpng's error handler skips no destructor.
 struct PngReading {
     Input* in;
-    Resampler* out;
+    RowSink* out;
     std::vector<std::uint8_t> row;
     std::vector<std::uint16_t> samples;
     std::vector<float> linear;
@@ -66,6 +66,10 @@ bool decode(PngReading& r) {
         return false;
     }
     png_set_read_fn(png, &r, png_take);
+    // Only the header, the palette, transparency and the pixels matter here. Every other
+    // chunk is skipped unread: libpng would allocate (and clear) as much as a text or
+    // profile chunk claims, 1.3 GB for a file of a hundred bytes.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_user_limits(png, 1'000'000, 1'000'000);
     png_set_chunk_malloc_max(png, 8'000'000);
     png_read_info(png, info);
@@ -115,7 +119,7 @@ bool decode(PngReading& r) {
 
 }  // namespace
 
-Refusal read_png(Input& in, Resampler& out) {
+Refusal read_png(Input& in, RowSink& out) {
     PngReading reading{&in, &out, {}, {}, {}, {}, {}, {}, {}};
     if (!decode(reading)) {
         return "bad PNG: " + reading.refusal + (reading.warning.empty() ? "" : " (" + reading.warning + ")");

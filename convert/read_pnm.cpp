@@ -13,6 +13,8 @@ namespace slidepic {
 namespace {
 
 constexpr long long largest_number = 1'000'000'000;
+// Far more than a PAM header line needs; a longer one is refused before it fills memory.
+constexpr std::size_t longest_pam_line = 1024;
 // Rows are handed on in pieces of this many pixels, so a very wide picture needs no
 // row buffer of its width.
 constexpr int piece_pixels = 1 << 14;
@@ -59,16 +61,32 @@ Refusal check_maxval(long long maxval) {
     return std::nullopt;
 }
 
+// `text` as a message may show it: every byte that is not printable ASCII as "?".
+std::string printable(std::string text) {
+    for (char& c : text) {
+        if (c < 0x20 || c > 0x7E) c = '?';
+    }
+    return text;
+}
+
+// Reads the PAM header's lines up to ENDHDR. Refuses a line other than a comment longer
+// than longest_pam_line, which is all of it that is kept.
 Refusal read_pam_header(Input& in, Header& h) {
     long long depth = -1, maxval = -1;
     h.width = h.height = -1;
     for (;;) {
         std::string line;
+        bool too_long = false;
         int c = in.get();
-        for (; c != '\n' && c != -1; c = in.get()) line += static_cast<char>(c);
+        for (; c != '\n' && c != -1; c = in.get()) {
+            if (line.size() < longest_pam_line) line += static_cast<char>(c);
+            else too_long = true;
+        }
         if (c == -1) return "bad header: no ENDHDR";
         const auto start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#') continue;
+        if (start != std::string::npos && line[start] == '#') continue;  // a comment may be as long as it likes
+        if (too_long) return "bad header: a line longer than " + std::to_string(longest_pam_line) + " bytes";
+        if (start == std::string::npos) continue;
         const auto end = line.find_first_of(" \t\r", start);
         const std::string key = line.substr(start, end - start);
         const std::string rest = end == std::string::npos ? "" : line.substr(end);
@@ -76,7 +94,7 @@ Refusal read_pam_header(Input& in, Header& h) {
         if (key == "TUPLTYPE") continue;  // the depth says all the reader needs
         long long* field = key == "WIDTH" ? &h.width : key == "HEIGHT" ? &h.height : key == "DEPTH" ? &depth
                            : key == "MAXVAL" ? &maxval : nullptr;
-        if (!field) return "bad header: unknown field " + key;
+        if (!field) return "bad header: unknown field " + printable(key);
         std::size_t used = 0;
         const auto digits = rest.find_first_not_of(" \t\r");
         if (digits == std::string::npos || !std::isdigit(static_cast<unsigned char>(rest[digits])) ||
@@ -151,7 +169,7 @@ Refusal read_samples(Input& in, const Header& h, int count, std::vector<std::uin
 
 }  // namespace
 
-Refusal read_pnm(Input& in, Resampler& out) {
+Refusal read_pnm(Input& in, RowSink& out) {
     Header h;
     if (auto refused = read_header(in, h)) return refused;
     if (auto refused = check_picture_size(h.width, h.height)) return refused;

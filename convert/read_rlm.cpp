@@ -1,12 +1,13 @@
 #include <vector>
 
 #include "convert/readers.hpp"
+#include "convert/screen_picture.hpp"
 #include "display/picture_codec.hpp"
 
 namespace slidepic {
 
 // The game reads no more than the first MiB of a picture file, and neither does this.
-Refusal read_rlm(Input& in, Resampler& out) {
+Refusal read_rlm(Input& in, RowSink& out) {
     std::vector<std::uint8_t> file(picture_file_limit);
     file.resize(in.read(file.data(), file.size()));
     if (in.failed()) return "cannot read: input error";

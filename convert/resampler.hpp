@@ -5,6 +5,7 @@
 // only (the passes of an interlaced picture).
 #include <vector>
 
+#include "convert/row_sink.hpp"
 #include "convert/screen_picture.hpp"
 
 namespace slidepic {
@@ -15,21 +16,21 @@ enum class Placement {
     stretch,  // all of the picture on all of the screen
 };
 
-class Resampler {
+class Resampler : public RowSink {
 public:
     Resampler(Placement placement, float background);
 
-    float background() const { return background_; }
+    float background() const override { return background_; }
 
     // The smallest fraction of a width x height picture's size at which it still has at
     // least one pixel for every screen pixel it covers (1 when it has no more than that).
-    double detail_needed(long width, long height) const;
+    double detail_needed(long width, long height) const override;
 
     // Sets the size of the picture whose rows follow; 1 ... 2^31 - 1 each.
-    void begin(int width, int height);
+    void begin(int width, int height) override;
 
     // Adds `count` linear-light pixels of row y, at x = first, first + step, ...
-    void add_row(int y, int first, int step, const float* linear, int count);
+    void add_row(int y, int first, int step, const float* linear, int count) override;
 
     // The screen: the mean under each screen pixel; background where no picture lies.
     GreyScreen finish() const;

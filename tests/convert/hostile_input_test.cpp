@@ -103,6 +103,9 @@ TEST(HostileInput, RefusedWithAReasonAndNothingWritten) {
         {"PAM without ENDHDR", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\n", "no ENDHDR"},
         {"PAM without MAXVAL", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nENDHDR\nx", "MAXVAL missing"},
         {"PAM with a word for a number", "P7\nWIDTH one\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nENDHDR\nx", "WIDTH is no number"},
+        {"PAM with a header line of 2000 bytes", "P7\nWIDTH 1\n" + std::string(2000, 'A') + "\nENDHDR\n",
+         "bad header: a line longer than 1024 bytes"},
+        {"PAM with terminal controls for a field", "P7\n\x1B[2J\x1B]0;title\x07 1\nENDHDR\n", "unknown field ?[2J?]0;title?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,6 +121,22 @@ TEST(HostileInput, RefusedWithAReasonAndNothingWritten) {
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
         EXPECT_EQ(left, std::vector<std::string>{"in"}) << "no output, no temporary file";
     }
+}
+
+// The chunks slidepic does not use are skipped unread; read, a text chunk would take as
+// much memory as its length claims. Under a limit of 256 MB of address space, a PNG
+// whose text chunk claims 1.3 GB is refused as it is without one, for ending early.
+TEST(HostileInput, AChunkClaimingGigabytesTakesNoMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    const test::TempDir dir;
+    dir.write("in", png_claiming(240, 64).substr(0, 33) + be32(1'300'000'000) + "tEXtTitle");
+    test::RunOptions options{.display = "", .time = "", .directory = dir.path()};
+    options.arguments = {"-c", "ulimit -v 262144 && exec \"$0\" in out.rlm", SLIDEPIC_BINARY};
+    const auto run = test::run_program("/bin/sh", "", options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "slidepic: in: bad PNG: the file ends inside the picture (tEXt: chunk data is too large)\n");
 }
 
 TEST(HostileInput, MissingOrUnreadableInput) {

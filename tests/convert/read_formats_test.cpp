@@ -113,6 +113,7 @@ TEST(ReadFormats, NetpbmPlainAndRawWithComments) {
         {"PAM RGB, maxval 65535", test::pam_file(bands(3, 65535, {{0, 0, 0}, {65535, 65535, 65535}, {0, 65535, 0}, {0, 0, 65535}}), "RGB")},
         {"PAM grey and alpha", test::pam_file(grey_alpha, "GRAYSCALE_ALPHA")},
         {"PAM black and white", test::pam_file(bands(1, 1, {{0}, {1}, {1}, {0}}), "BLACKANDWHITE")},
+        {"PAM with a long comment", "P7\n# " + std::string(5000, 'c') + "\n" + test::pam_file(grey, "GRAYSCALE").substr(3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

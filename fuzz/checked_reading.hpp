@@ -1,0 +1,82 @@
+#pragma once
+// For the fuzzers of the converter's readers: reads bytes as slidepic reads a file, and
+// checks that the outcome is a picture within the limits or a refusal with a reason.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "convert/input.hpp"
+#include "convert/readers.hpp"
+#include "convert/resampler.hpp"
+
+namespace fuzz {
+
+inline void check(bool holds) {
+    if (!holds) std::abort();
+}
+
+// Checks what a reader hands on, and passes it to the resampler: one size, within the
+// limits, before any row; rows inside the picture; linear values from 0 to 1.
+class CheckedRows : public slidepic::RowSink {
+public:
+    float background() const override { return resampler_.background(); }
+    double detail_needed(long width, long height) const override { return resampler_.detail_needed(width, height); }
+    void begin(int width, int height) override {
+        check(!begun_ && width > 0 && height > 0 && static_cast<long long>(width) * height <= slidepic::most_pixels);
+        begun_ = true;
+        width_ = width;
+        height_ = height;
+        seen_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), false);
+        resampler_.begin(width, height);
+    }
+    void add_row(int y, int first, int step, const float* linear, int count) override {
+        check(begun_ && y >= 0 && y < height_ && first >= 0 && step > 0 && count >= 0);
+        check(count == 0 || first + static_cast<long long>(count - 1) * step < width_);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                   static_cast<std::size_t>(first + i * step);
+            check(!seen_[at] && linear[i] >= 0.f && linear[i] <= 1.f);
+            seen_[at] = true;
+        }
+        resampler_.add_row(y, first, step, linear, count);
+    }
+
+    // A picture taken was handed on whole, each pixel once; its screen is linear light.
+    slidepic::GreyScreen taken() const {
+        check(begun_);
+        for (const bool pixel : seen_) check(pixel);
+        const slidepic::GreyScreen screen = resampler_.finish();
+        for (const float v : screen) check(std::isfinite(v) && v >= 0.f && v <= 1.f);
+        return screen;
+    }
+
+private:
+    slidepic::Resampler resampler_{slidepic::Placement::fit, 1.f};
+    bool begun_ = false;
+    int width_ = 0, height_ = 0;
+    std::vector<bool> seen_;
+};
+
+// Reads the bytes through slidepic's one entry for every format; gives the screen of a
+// picture taken, none for a refusal, which must say why.
+inline std::optional<slidepic::GreyScreen> read_checked(const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    check(file != nullptr);
+    CheckedRows rows;
+    slidepic::Refusal refused;
+    {
+        slidepic::Input in(file);
+        refused = slidepic::read_picture(in, rows);
+    }
+    std::fclose(file);
+    if (refused) {
+        check(!refused->empty());
+        return std::nullopt;
+    }
+    return rows.taken();
+}
+
+}  // namespace fuzz
