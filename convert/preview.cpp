@@ -1,27 +1,8 @@
 #include "convert/preview.hpp"
 
+#include "host/cp437.hpp"
+
 namespace slidepic {
-namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
 
 std::string preview_text(const BitScreen& bits, const host::terminal::BlockSet& set) {
     std::string out;
@@ -37,7 +18,7 @@ std::string preview_text(const BitScreen& bits, const host::terminal::BlockSet& 
                     if (is_dark(bits, column * set.cell_width + dx, y)) pattern |= 1u << (dy * set.cell_width + dx);
                 }
             }
-            append_utf8(out, set.glyphs[pattern]);
+            host::append_utf8(out, set.glyphs[pattern]);
         }
         out += '\n';
     }
