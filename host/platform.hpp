@@ -119,4 +119,20 @@ void dos_discard_replacement(std::FILE* file);
 // The short pause that stands in for an empty counting loop of the device.
 void idle_pause();
 
+// Beyond the device: the pointer. A click or a turn of the wheel reaches a program only as
+// the key words it stands for, queued like typed keys and worked out at the key wait that
+// reaches it. The host works out clicks on its menu box itself; at any other key wait it
+// asks the answer the program registered. A program that registers none (the reader)
+// pages with the wheel, Down and Up, and takes no click.
+namespace pointer {
+constexpr std::int16_t left_button = 0;   // or a tap on a touch screen
+constexpr std::int16_t right_button = 1;
+constexpr int most_keys = 9;              // key words a click may stand for
+// The key words a click of `button` at LCD pixel (x, y: 0-239, 0-63) stands for at the
+// key wait under way, put in `keys` (room for most_keys); gives how many, 0 for none.
+using ClickKeys = std::int16_t (*)(std::int16_t x, std::int16_t y, std::int16_t button, std::uint16_t* keys);
+}  // namespace pointer
+// Registers the program's answer to clicks; nullptr takes it back.
+void set_click_keys(pointer::ClickKeys answer);
+
 }  // namespace host
