@@ -9,6 +9,7 @@
 
 namespace key = host::key;  // key::up, key::char_of(word), ...
 namespace lcd = host::lcd;  // lcd::write_data, ...
+namespace pointer = host::pointer;  // pointer::left_button, pointer::most_keys, ...
 using host::lcd_data_port;
 using host::lcd_instruction_port;
 
@@ -72,3 +73,7 @@ std::int16_t is_plain_file_name(const char* name);
 
 // The pause that stands in for an empty counting loop of the device.
 void counting_pause();
+
+// Beyond the device: whom the platform asks which key words a pointer click stands for,
+// at every key wait outside a menu box (pointer::ClickKeys).
+void register_click_keys(pointer::ClickKeys answer);
