@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "display/images.hpp"
+#include "engine/board_clicks.hpp"
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
 #include "engine/play_keys.hpp"
@@ -124,7 +125,10 @@ std::string fault_at_key_wait(std::set<std::string>& reached) {
 
 class SoakFrontend : public host::Frontend {
 public:
-    SoakFrontend(std::uint32_t seed, long keys) : random_(seed), keys_left_(keys) {}
+    // `pointer_share`: the share of the player's actions, 0 to 100, that are pointer
+    // actions (clicks anywhere with either button, the wheel) instead of keys.
+    SoakFrontend(std::uint32_t seed, long keys, unsigned pointer_share = 0)
+        : random_(seed), keys_left_(keys), pointer_share_(pointer_share) {}
     bool paced() const override { return false; }
     bool present(const host::Machine&) override { return true; }
     void key_wait_begins(const host::Machine&) override {
@@ -135,6 +139,17 @@ public:
     void tone(const host::Tone&) override { reached.insert("win tune"); }
     void wait(host::Input& input, std::optional<host::Clock::time_point>) override {
         if (keys_left_-- <= 0) throw host::Termination{2, false};
+        if (random_() % 100 < pointer_share_) {
+            using Kind = host::PointerEvent::Kind;
+            const unsigned pick = random_() % 10;
+            const Kind kind = pick < 8 ? Kind::click : pick == 8 ? Kind::wheel_up : Kind::wheel_down;
+            const auto button = random_() % 8 == 0 ? host::PointerEvent::Button::right : host::PointerEvent::Button::left;
+            const host::PointerEvent event{kind, static_cast<int>(random_() % 240), static_cast<int>(random_() % 64), button};
+            recent_.push_back(0xFFFF);  // a pointer action, in the list of recent keys
+            if (recent_.size() > 24) recent_.erase(recent_.begin());
+            input.pointer(event);
+            return;
+        }
         const std::uint16_t word = pool_[random_() % pool_.size()];
         recent_.push_back(word);
         if (recent_.size() > 24) recent_.erase(recent_.begin());
@@ -154,6 +169,7 @@ public:
 private:
     std::mt19937 random_;
     long keys_left_;
+    unsigned pointer_share_;
     const std::vector<std::uint16_t> pool_ = key_pool();
     std::vector<std::uint16_t> recent_;
 };
@@ -214,6 +230,47 @@ TEST(GameSoak, RandomKeysThroughEveryScreenKeepTheStateWhole) {
     RecordProperty("keys", static_cast<int>(keys));
     RecordProperty("runs", static_cast<int>(runs));
     std::printf("soak: %ld keys over %ld runs of the game\n", keys, runs);
+}
+
+TEST(GameSoak, RandomClicksAndKeysThroughEveryScreenKeepTheStateWhole) {
+    test::InDirectory here;
+    here.dir().write("LOGO.RLM", picture_file(builtin_picture));
+    here.dir().write("WRONG.RLM", "kv\x01");
+    for (int i = 0; i < 120; ++i) here.dir().write("P" + std::to_string(1000 + i).substr(1) + ".RLM", picture_file(title_image));
+    const GameState start_state = game;
+    char start_panel[sizeof panel_text];
+    std::memcpy(start_panel, panel_text, sizeof panel_text);
+    long waits = 0, runs = 0;
+    std::set<std::string> reached;
+    for (const std::uint32_t seed : {11u, 12u, 13u}) {
+        SoakFrontend fe(seed, 20000, 20);
+        while (fe.keys_left() && fe.fault.empty()) {
+            // Each run starts as a fresh process would.
+            game = start_state;
+            std::memcpy(panel_text, start_panel, sizeof panel_text);
+            playing = 0;
+            board_wait = 0;
+            host::reset_machine(&fe);
+            host::machine().fixed_time = 1000000 + static_cast<std::uint32_t>(runs);
+            try {
+                slidepix_main();
+            } catch (const host::Termination&) {
+            }
+            ++runs;
+        }
+        host::reset_machine(nullptr);
+        waits += fe.key_waits;
+        reached.insert(fe.reached.begin(), fe.reached.end());
+        EXPECT_EQ(fe.fault, "") << "seed " << seed << ", after the keys (FFFF a pointer action) " << fe.recent();
+    }
+    game = start_state;
+    std::memcpy(panel_text, start_panel, sizeof panel_text);
+    playing = 0;
+    board_wait = 0;
+    for (const char* screen : {"play 12 tiles", "play 40 tiles", "play a picture file", "save dialog", "board",
+                               "whole picture", "help", "move count over the board", "win tune"})
+        EXPECT_TRUE(reached.count(screen)) << "the soak never reached: " << screen;
+    std::printf("soak: %ld key waits with clicks over %ld runs of the game\n", waits, runs);
 }
 
 }  // namespace
