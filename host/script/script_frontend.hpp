@@ -1,7 +1,8 @@
 #pragma once
-// The script front-end: keys and pointer actions from a key script, and a trace of the machine on a stream:
-// a screen block at every key wait and at the end, and a line for every tone and every
-// setting. It never waits, so a script runs as fast as the machine goes.
+// The script front-end: keys and pointer actions from a key script, and a trace of the
+// machine on a stream: a screen block at every key wait and at the end, and a line for
+// every tone and every setting. It never waits, so a script runs as fast as the machine
+// goes.
 #include <cstdint>
 #include <cstdio>
 #include <string>
