@@ -7,9 +7,11 @@
 
 #include "device/key_words.hpp"
 #include "device/lcd_instructions.hpp"
+#include "device/pointer_clicks.hpp"
 
 namespace key = device::key;  // key::up, key::char_of(word), ...
 namespace lcd = device::lcd;  // lcd::instruction_port, lcd::write_data, ...
+namespace pointer = device::pointer;  // pointer::left_button, pointer::most_keys, ...
 
 // 1 when the BIOS extension answers (vector 61h is set), after its service 00h; else 0.
 std::int16_t portfolio_present();
@@ -71,3 +73,7 @@ std::int16_t is_plain_file_name(const char* name);
 
 // The pause that stands in for an empty counting loop of the device.
 void counting_pause();
+
+// Beyond the device: whom the platform asks which key words a pointer click stands for,
+// at every key wait outside a menu box (pointer::ClickKeys).
+void register_click_keys(pointer::ClickKeys answer);

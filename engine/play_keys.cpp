@@ -5,6 +5,7 @@
 #include "display/lcd.hpp"
 #include "display/services.hpp"
 #include "engine/board.hpp"
+#include "engine/board_clicks.hpp"
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
 #include "engine/play_screens.hpp"
@@ -95,7 +96,9 @@ void act_on_extended_key(std::uint8_t scan) {
 }  // namespace
 
 void act_on_key() {
+    board_wait = 1;
     const auto byte = static_cast<std::uint8_t>(read_key());
+    board_wait = 0;
     if (byte == 0) {
         act_on_extended_key(static_cast<std::uint8_t>(read_key()));
         return;

@@ -23,11 +23,25 @@ struct Tone {
     std::chrono::milliseconds duration;  // length x 10 ms
 };
 
-// Where a front-end hands in what the player does: one call a key.
+// What the player does with a pointer (a mouse, or a finger on a touch screen), placed on
+// the LCD. Front-ends report only what falls on it.
+struct PointerEvent {
+    enum class Kind : std::uint8_t { click, wheel_up, wheel_down };
+    enum class Button : std::uint8_t { left, right };  // a tap is a left click
+    Kind kind = Kind::click;
+    int x = 0, y = 0;  // a click's LCD pixel: 0-239 from the left, 0-63 from the top
+    Button button = Button::left;
+};
+
+// Where a front-end hands in what the player does: one call a key or a pointer action.
 class Input {
 public:
     // Queues a BIOS key word (scan code x 256 + character) as if typed on the palmtop.
     virtual void key(std::uint16_t word) = 0;
+    // Queues a pointer action behind the keys typed before it. The core turns it into the
+    // key words it stands for when a key wait reaches it (host/pointer.hpp), so that the
+    // program only ever sees keys.
+    virtual void pointer(const PointerEvent& event) = 0;
 
 protected:
     ~Input() = default;

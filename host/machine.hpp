@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "host/dos_files.hpp"
@@ -15,6 +16,12 @@
 
 namespace host {
 
+struct MenuBox;
+
+// What waits in the keyboard's queue: a key word typed, or a pointer action still to be
+// turned into the key words it stands for.
+using Typed = std::variant<std::uint16_t, PointerEvent>;
+
 // The device's pace as the core keeps it (host/pacing.cpp).
 struct Pace {
     bool on = false;              // the front-end is paced
@@ -22,14 +29,14 @@ struct Pace {
     Clock::time_point next_frame; // when the frame under way may be shown
 };
 
-// The whole state of the virtual palmtop. Front-ends see it read-only and hand keys in
-// through its Input.
+// The whole state of the virtual palmtop. Front-ends see it read-only and hand keys and
+// pointer actions in through its Input.
 struct Machine : Input {
     LcdController lcd;
     std::array<std::uint8_t, 1920> video{};  // graphics video buffer, leftmost pixel in the top bit
     std::uint8_t mode = mode_text;
     TextScreen text;
-    std::deque<std::uint16_t> keys;          // BIOS key words typed and not yet read
+    std::deque<Typed> keys;                  // BIOS key words typed, and pointer actions, not yet read
     std::optional<std::uint8_t> pending_scan;  // DOS key input: the scan code still to give
     bool line_input = false;                 // DOS is reading a line: the cursor shows
     std::uint16_t setting = 1;               // BIOS extension service 1Fh
@@ -40,11 +47,17 @@ struct Machine : Input {
     std::size_t found_next = 0;
     Frontend* frontend = nullptr;
     Pace pace;
+    bool pointer_on = true;                  // pointer actions count (SLIDEPIX_POINTER)
+    pointer::ClickKeys click_keys = nullptr; // the program's answer to a click
+    const MenuBox* menu = nullptr;           // the menu box waiting for its key, as drawn
     // Called after every LCD data-register write, for tests that follow a run write by
     // write; empty otherwise.
     std::function<void(const Machine&)> data_write_probe;
 
     void key(std::uint16_t word) override { keys.push_back(word); }
+    void pointer(const PointerEvent& event) override {
+        if (pointer_on) keys.push_back(event);
+    }
 };
 
 Machine& machine();

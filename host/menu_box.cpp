@@ -51,6 +51,16 @@ bool jump(MenuBox& box, int letter) {
     return matches == 1;
 }
 
+// The next key, the machine knowing the box meanwhile: a click on it means one of its
+// keys. The program may end during the wait; the box is forgotten all the same.
+std::uint16_t menu_key_wait(const MenuBox& box) {
+    struct Shown {
+        explicit Shown(const MenuBox& box) { machine().menu = &box; }
+        ~Shown() { machine().menu = nullptr; }
+    } shown(box);
+    return key_wait(machine());
+}
+
 }  // namespace
 
 // The mode byte selects nothing here: every menu is the same framed box.
@@ -59,7 +69,7 @@ std::int16_t ext_menu_select(std::uint8_t /*mode*/, std::uint8_t column, std::ui
     for (;;) {
         scroll_to_chosen(box);
         draw_menu(box);
-        const std::uint16_t word = key_wait(machine());
+        const std::uint16_t word = menu_key_wait(box);
         const std::uint8_t ch = key::char_of(word);
         if (ch == key::char_of(key::escape)) return -1;
         if (box.items.empty()) continue;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/machine.hpp"
+#include "host/pointer.hpp"
 
 namespace host {
 namespace {
@@ -35,11 +36,12 @@ std::uint16_t key_wait(Machine& m) {
     m.frontend->key_wait_begins(m);
     for (;;) {
         present(m);
+        expand_pointer_actions(m);
         if (!m.keys.empty()) break;
         m.frontend->wait(m, std::nullopt);
     }
     resume(m);
-    const std::uint16_t word = m.keys.front();
+    const std::uint16_t word = std::get<std::uint16_t>(m.keys.front());
     m.keys.pop_front();
     return word;
 }

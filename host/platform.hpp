@@ -7,6 +7,7 @@
 
 #include "device/key_words.hpp"
 #include "device/lcd_instructions.hpp"
+#include "device/pointer_clicks.hpp"
 
 namespace host {
 
@@ -88,5 +89,14 @@ void dos_discard_replacement(std::FILE* file);
 
 // The short pause that stands in for an empty counting loop of the device.
 void idle_pause();
+
+// Beyond the device: the pointer. A click or a turn of the wheel reaches a program only as
+// the key words it stands for, queued like typed keys and worked out at the key wait that
+// reaches it. The host works out clicks on its menu box itself; at any other key wait it
+// asks the answer the program registered. A program that registers none (the reader)
+// pages with the wheel, Down and Up, and takes no click.
+namespace pointer = device::pointer;  // device/pointer_clicks.hpp
+// Registers the program's answer to clicks; nullptr takes it back.
+void set_click_keys(pointer::ClickKeys answer);
 
 }  // namespace host

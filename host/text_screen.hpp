@@ -19,6 +19,8 @@ class TextScreen {
 public:
     static constexpr int cols = 40;
     static constexpr int rows = 8;
+    static constexpr int cell_width = 6;   // LCD pixels a cell, across
+    static constexpr int cell_height = 8;  // and down
 
     void clear();
     // CR, LF, BS and BEL act (BEL gives true: the caller rings); any other byte shows its

@@ -5,6 +5,7 @@
 #include "display/images.hpp"
 #include "display/lcd.hpp"
 #include "display/services.hpp"
+#include "engine/board_clicks.hpp"
 #include "engine/game_state.hpp"
 #include "engine/play_loop.hpp"
 #include "shell/control_panel.hpp"
@@ -33,6 +34,7 @@ int slidepix_main() {
         print_text(platform_message);
         return 1;
     }
+    register_click_keys(click_keys);
     saved_setting = portfolio_setting_get();
     portfolio_setting_set(0);
     show_title();

@@ -28,9 +28,19 @@ bool read_fixed_time(const char* program_name, std::optional<std::uint32_t>& out
     return true;
 }
 
-int run_on(Frontend* frontend, int (*entry)(), std::optional<std::uint32_t> fixed_time) {
+// SLIDEPIX_POINTER: on (unset or empty too) or off; false for anything else.
+bool read_pointer(const char* program_name, bool& on) {
+    const char* value = std::getenv("SLIDEPIX_POINTER");
+    on = !value || !*value || std::strcmp(value, "on") == 0;
+    if (on || std::strcmp(value, "off") == 0) return true;
+    std::fprintf(stderr, "%s: SLIDEPIX_POINTER must be on or off, not \"%s\"\n", program_name, value);
+    return false;
+}
+
+int run_on(Frontend* frontend, int (*entry)(), std::optional<std::uint32_t> fixed_time, bool pointer_on) {
     reset_machine(frontend);
     machine().fixed_time = fixed_time;
+    machine().pointer_on = pointer_on;
     int status = 0;
     bool by_itself = true;
     try {
@@ -82,6 +92,8 @@ int run(const char* program_name, int (*entry)(), WithoutDisplay without_display
         std::fprintf(stderr, "%s: SLIDEPIX_SOUND must be on or off, not \"%s\"\n", program_name, sound);
         return 2;
     }
+    bool pointer_on = true;
+    if (!read_pointer(program_name, pointer_on)) return 2;
 
     const char* display = std::getenv("SLIDEPIX_DISPLAY");
     const std::string kind = display ? display : "";
@@ -99,12 +111,12 @@ int run(const char* program_name, int (*entry)(), WithoutDisplay without_display
                                       : "SLIDEPIX_DISPLAY=none");
             return 1;
         }
-        const int status = run_on(nullptr, entry, fixed_time);
+        const int status = run_on(nullptr, entry, fixed_time, pointer_on);
         return output_failed(program_name) ? 1 : status;
     }
     FrontendStart start = chosen->open(program_name);
     if (!start.frontend) return start.status;
-    const int status = run_on(start.frontend.get(), entry, fixed_time);
+    const int status = run_on(start.frontend.get(), entry, fixed_time, pointer_on);
     start.frontend.reset();  // gives the terminal back and writes its last lines
     return output_failed(program_name) ? 1 : status;
 }

@@ -32,6 +32,37 @@ bool parse_word(std::string_view name, std::uint16_t& word) {
     return true;
 }
 
+// A decimal number of 1-3 digits up to `most`, the whole of `text`.
+bool parse_coordinate(std::string_view text, int most, int& value) {
+    if (text.empty() || text.size() > 3) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= most;
+}
+
+enum class PointerName { none, good, bad };
+
+// <click:X,Y>, <rclick:X,Y> (an LCD pixel, X 0-239 and Y 0-63), <wheel:up>, <wheel:down>;
+// none when the name is no pointer action's, bad when it is one's, wrongly written.
+PointerName parse_pointer(std::string_view name, PointerEvent& event) {
+    using Kind = PointerEvent::Kind;
+    if (name.starts_with("wheel:")) {
+        event = {.kind = name == "wheel:up" ? Kind::wheel_up : Kind::wheel_down};
+        return name == "wheel:up" || name == "wheel:down" ? PointerName::good : PointerName::bad;
+    }
+    const bool right = name.starts_with("rclick:");
+    if (!right && !name.starts_with("click:")) return PointerName::none;
+    const std::string_view place = name.substr(name.find(':') + 1);
+    const auto comma = place.find(',');
+    event = {.kind = Kind::click, .button = right ? PointerEvent::Button::right : PointerEvent::Button::left};
+    const bool good = comma != std::string_view::npos && parse_coordinate(place.substr(0, comma), 239, event.x) &&
+                      parse_coordinate(place.substr(comma + 1), 63, event.y);
+    return good ? PointerName::good : PointerName::bad;
+}
+
 }  // namespace
 
 KeyScript parse_key_script(const std::string& text) {
@@ -39,6 +70,7 @@ KeyScript parse_key_script(const std::string& text) {
     int line = 1, column = 0;
     auto fail = [&](const std::string& what) {
         script.keys.clear();
+        script.pointer.clear();
         script.error = what + " at line " + std::to_string(line) + ", column " + std::to_string(column);
         return script;
     };
@@ -57,6 +89,17 @@ KeyScript parse_key_script(const std::string& text) {
             if (close == std::string::npos || (stop != std::string::npos && stop < close))
                 return fail("unterminated key name <" + text.substr(at, stop == std::string::npos ? std::string::npos : stop - at));
             const std::string name = text.substr(at, close - at);
+            PointerEvent event;
+            const PointerName pointer = parse_pointer(name, event);
+            if (pointer == PointerName::bad)
+                return fail("bad pointer action <" + name + ">" +
+                            (name.starts_with("wheel:") ? " (up or down)" : " (X 0-239, Y 0-63)"));
+            if (pointer == PointerName::good) {
+                script.pointer.push_back({script.keys.size(), event});
+                column += static_cast<int>(name.size()) + 1;
+                at = close + 1;
+                continue;
+            }
             std::uint16_t word = 0;
             bool known = parse_word(name, word);
             for (const auto& [key_name, key_word] : named_keys) {

@@ -1,15 +1,26 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "host/frontend.hpp"
+
 namespace host {
 
+// A pointer action of a key script, and where it stands among the keys.
+struct ScriptPointer {
+    std::size_t keys_before;  // the keys of the script before it
+    PointerEvent event;
+};
+
 // A key script: UTF-8 text, each character one key (a blank included), line ends
-// ignored, <name> a named key and <word:HHHH> any key word.
+// ignored, <name> a named key and <word:HHHH> any key word; <click:X,Y>, <rclick:X,Y>,
+// <wheel:up> and <wheel:down> are pointer actions.
 struct KeyScript {
     std::vector<std::uint16_t> keys;
-    std::string error;  // empty when the script is good
+    std::vector<ScriptPointer> pointer;  // in script order
+    std::string error;                   // empty when the script is good
 };
 
 KeyScript parse_key_script(const std::string& text);

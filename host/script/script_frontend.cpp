@@ -25,11 +25,10 @@ FrontendStart open_script(const char* program_name) {
         std::fprintf(stderr, "%s: key script: %s\n", program_name, script.error.c_str());
         return {nullptr, 2};
     }
-    return {std::make_unique<ScriptFrontend>(script.keys, stdout), 0};
+    return {std::make_unique<ScriptFrontend>(script, stdout), 0};
 }
 
-ScriptFrontend::ScriptFrontend(std::vector<std::uint16_t> keys, std::FILE* trace)
-    : keys_(std::move(keys)), trace_(trace) {}
+ScriptFrontend::ScriptFrontend(KeyScript script, std::FILE* trace) : script_(std::move(script)), trace_(trace) {}
 
 std::string screen_text(const Machine& m) {
     const bool graphics = m.mode == mode_graphics;
@@ -75,12 +74,17 @@ void ScriptFrontend::key_wait_begins(const Machine& m) { screen_block(m); }
 
 void ScriptFrontend::wait(Input& input, std::optional<Clock::time_point> deadline) {
     if (deadline) return;  // never asked for: this front-end is not paced
-    if (next_key_ == keys_.size()) {
+    const auto& pointer = script_.pointer;
+    if (next_pointer_ < pointer.size() && pointer[next_pointer_].keys_before == next_key_) {
+        input.pointer(pointer[next_pointer_++].event);
+        return;
+    }
+    if (next_key_ == script_.keys.size()) {
         std::fputs("end-of-input\n", trace_);
         std::fflush(trace_);
         throw Termination{.status = 2, .by_itself = false};
     }
-    input.key(keys_[next_key_++]);
+    input.key(script_.keys[next_key_++]);
 }
 
 void ScriptFrontend::tone(const Tone& tone) { std::fprintf(trace_, "tone %d %d\n", tone.note, tone.length); }

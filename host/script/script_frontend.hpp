@@ -1,25 +1,27 @@
 #pragma once
-// The script front-end: keys from a key script, and a trace of the machine on a stream:
-// a screen block at every key wait and at the end, and a line for every tone and every
-// setting. It never waits, so a script runs as fast as the machine goes.
+// The script front-end: keys and pointer actions from a key script, and a trace of the
+// machine on a stream: a screen block at every key wait and at the end, and a line for
+// every tone and every setting. It never waits, so a script runs as fast as the machine
+// goes.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/frontend.hpp"
+#include "host/script/key_script.hpp"
 
 namespace host {
 
 class ScriptFrontend : public Frontend {
 public:
-    ScriptFrontend(std::vector<std::uint16_t> keys, std::FILE* trace);
+    ScriptFrontend(KeyScript script, std::FILE* trace);
 
     bool paced() const override { return false; }
     void key_wait_begins(const Machine& machine) override;
     bool present(const Machine&) override { return true; }
-    // Hands in the script's next key; at the script's end writes "end-of-input" and
-    // ends the program with status 2.
+    // Hands in the script's next key or pointer action; at the script's end writes
+    // "end-of-input" and ends the program with status 2.
     void wait(Input& input, std::optional<Clock::time_point> deadline) override;
     void tone(const Tone& tone) override;
     void setting_changed(std::uint16_t value) override;
@@ -28,8 +30,9 @@ public:
 private:
     void screen_block(const Machine& machine);
 
-    std::vector<std::uint16_t> keys_;
+    KeyScript script_;
     std::size_t next_key_ = 0;
+    std::size_t next_pointer_ = 0;
     std::FILE* trace_;
     int blocks_ = 0;
     std::uint64_t writes_at_last_block_ = 0;

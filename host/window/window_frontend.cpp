@@ -1,5 +1,6 @@
 #include "host/window/window_frontend.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,9 @@ namespace {
 
 // The console's bell: a short high note, not waited for.
 constexpr Tone bell_tone{69, 4, 1760.0, std::chrono::milliseconds(40)};
+
+// The most wheel notches one event counts for: a fast spin moves a few items, not a list.
+constexpr int most_notches = 4;
 
 void set_icon(SDL_Window* window) {
     const int w = static_cast<int>(window_icon_width), h = static_cast<int>(window_icon_height);
@@ -136,6 +140,13 @@ bool WindowFrontend::handle(const SDL_Event& event, Input& input) {
         for (const std::uint16_t word : words) input.key(word);
         return !words.empty();
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN: {
+        const auto pointer = pointer_event(event);
+        for (int i = 0; pointer && i < pointer->count; ++i) input.pointer(pointer->event);
+        return pointer.has_value();
+    }
     default: return false;
     }
 }
@@ -151,6 +162,34 @@ void WindowFrontend::tone(const Tone& tone) { sound::tone_player().play(tone); }
 void WindowFrontend::bell() { sound::tone_player().play(bell_tone); }
 
 void WindowFrontend::program_ended(const Machine& m, int) { last_lines_ = text_screen_lines(m.text); }
+
+std::optional<WindowFrontend::Pointer> WindowFrontend::pointer_event(const SDL_Event& event) const {
+    using Kind = PointerEvent::Kind;
+    // SDL also reports a touch as a mouse: the finger's own event counts, not that one.
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.which != SDL_TOUCH_MOUSEID) {
+        if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) return std::nullopt;
+        const auto point = lcd_point_at(event.button.x, event.button.y);
+        if (!point) return std::nullopt;
+        const auto button = event.button.button == SDL_BUTTON_LEFT ? PointerEvent::Button::left : PointerEvent::Button::right;
+        return Pointer{{.kind = Kind::click, .x = point->x, .y = point->y, .button = button}, 1};
+    }
+    if (event.type == SDL_FINGERDOWN) {
+        // A tap, placed in the window as a fraction of its size.
+        int window_w = 0, window_h = 0;
+        SDL_GetWindowSize(window_, &window_w, &window_h);
+        const auto point = lcd_point_at(static_cast<int>(event.tfinger.x * static_cast<float>(window_w)),
+                                        static_cast<int>(event.tfinger.y * static_cast<float>(window_h)));
+        if (!point) return std::nullopt;
+        return Pointer{{.kind = Kind::click, .x = point->x, .y = point->y}, 1};
+    }
+    if (event.type == SDL_MOUSEWHEEL && event.wheel.which != SDL_TOUCH_MOUSEID && event.wheel.y != 0) {
+        // One item a notch, a few at most for one event.
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        const int count = std::min(std::abs(notches), most_notches);
+        return Pointer{{.kind = notches > 0 ? Kind::wheel_up : Kind::wheel_down}, count};
+    }
+    return std::nullopt;
+}
 
 std::optional<LcdPoint> WindowFrontend::lcd_point_at(int window_x, int window_y) const {
     int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;

@@ -26,8 +26,9 @@ public:
 
     // Draws the LCD when it changed or the window needs it; always true.
     bool present(const Machine& machine) override;
-    // Waits in SDL's event wait (no CPU meanwhile) until a key comes, the window must be
-    // drawn again, or the deadline. Closing the window ends the program with status 0.
+    // Waits in SDL's event wait (no CPU meanwhile) until a key or a pointer action comes
+    // (a click or tap on the LCD, the wheel), the window must be drawn again, or the
+    // deadline. Closing the window ends the program with status 0.
     void wait(Input& input, std::optional<Clock::time_point> deadline) override;
     void tone(const Tone& tone) override;
     void bell() override;
@@ -41,9 +42,19 @@ public:
     const LcdView& view() const { return view_; }
 
 private:
+    // A pointer action of an event, and how many times it counts (wheel notches).
+    struct Pointer {
+        PointerEvent event;
+        int count;
+    };
+
     explicit WindowFrontend(SDL_Window* window);
-    // Acts on one event; true when it handed in a key or the window must be drawn again.
+    // Acts on one event; true when it handed in a key or a pointer action, or the window
+    // must be drawn again.
     bool handle(const SDL_Event& event, Input& input);
+    // The pointer action of a mouse button pressed (left or right), a finger put down or
+    // the wheel turned; none for other events, other buttons, and the border around the LCD.
+    std::optional<Pointer> pointer_event(const SDL_Event& event) const;
     void toggle_full_screen();
 
     SDL_Window* window_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/images.hpp"
+#include "engine/board_clicks.hpp"
 #include "engine/game_state.hpp"
 #include "engine/option_fields.hpp"
 #include "engine/play_keys.hpp"
@@ -149,13 +150,15 @@ TEST(GameSoak, RandomKeysThroughEveryScreenKeepTheStateWhole) {
     auto fresh_game = [&](long run) {
         game = start_state;
         std::memcpy(panel_text, start_panel, sizeof panel_text);
+        playing = 0;
+        board_wait = 0;
         host::machine().fixed_time = 1000000 + static_cast<std::uint32_t>(run);
     };
     const auto pool = key_pool();
     long keys = 0, runs = 0;
     std::set<std::string> reached;
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        const test::SoakResult r = test::soak(seed, 40000, pool, fault_at_key_wait, slidepix_main, fresh_game);
+        const test::SoakResult r = test::soak({seed, 40000}, pool, fault_at_key_wait, slidepix_main, fresh_game);
         keys += r.keys;
         runs += r.runs;
         reached.insert(r.reached.begin(), r.reached.end());
@@ -168,6 +171,40 @@ TEST(GameSoak, RandomKeysThroughEveryScreenKeepTheStateWhole) {
                                "move count over the board", "move count over the whole picture", "a tone"})
         EXPECT_TRUE(reached.count(screen)) << "the soak never reached: " << screen;
     std::printf("soak: %ld keys over %ld runs of the game\n", keys, runs);
+}
+
+TEST(GameSoak, RandomClicksAndKeysThroughEveryScreenKeepTheStateWhole) {
+    test::InDirectory here;
+    here.dir().write("LOGO.RLM", picture_file(builtin_picture));
+    here.dir().write("WRONG.RLM", "kv\x01");
+    for (int i = 0; i < 120; ++i) here.dir().write("P" + std::to_string(1000 + i).substr(1) + ".RLM", picture_file(title_image));
+    const GameState start_state = game;
+    char start_panel[sizeof panel_text];
+    std::memcpy(start_panel, panel_text, sizeof panel_text);
+    // Each run starts as a fresh process would, also in the flags a run that ended in the
+    // middle of play leaves behind.
+    auto fresh_game = [&](long run) {
+        game = start_state;
+        std::memcpy(panel_text, start_panel, sizeof panel_text);
+        playing = 0;
+        board_wait = 0;
+        host::machine().fixed_time = 1000000 + static_cast<std::uint32_t>(run);
+    };
+    const auto pool = key_pool();
+    long waits = 0, runs = 0;
+    std::set<std::string> reached;
+    for (const std::uint32_t seed : {11u, 12u, 13u}) {
+        const test::SoakResult r = test::soak({seed, 20000, 20}, pool, fault_at_key_wait, slidepix_main, fresh_game);
+        waits += r.keys;
+        runs += r.runs;
+        reached.insert(r.reached.begin(), r.reached.end());
+        EXPECT_EQ(r.fault, "") << "seed " << seed << ", after the keys (FFFF a pointer action) " << r.recent_keys;
+    }
+    fresh_game(0);
+    for (const char* screen : {"play 12 tiles", "play 40 tiles", "play a picture file", "save dialog", "board",
+                               "whole picture", "help", "move count over the board", "a tone"})
+        EXPECT_TRUE(reached.count(screen)) << "the soak never reached: " << screen;
+    std::printf("soak: %ld key waits with clicks over %ld runs of the game\n", waits, runs);
 }
 
 }  // namespace

@@ -11,9 +11,10 @@ namespace {
 
 class SoakFrontend : public host::Frontend {
 public:
-    SoakFrontend(std::uint32_t seed, long keys, const std::vector<std::uint16_t>& pool, const SoakCheck& check,
+    SoakFrontend(const SoakPlan& plan, const std::vector<std::uint16_t>& pool, const SoakCheck& check,
                  SoakResult& result)
-        : random_(seed), keys_left_(keys), pool_(pool), check_(check), result_(result) {}
+        : random_(plan.seed), keys_left_(plan.keys), pointer_share_(plan.pointer_share), pool_(pool), check_(check),
+          result_(result) {}
     bool paced() const override { return false; }
     bool present(const host::Machine&) override { return true; }
     void key_wait_begins(const host::Machine&) override {
@@ -24,12 +25,28 @@ public:
     void tone(const host::Tone&) override { result_.reached.insert("a tone"); }
     void wait(host::Input& input, std::optional<host::Clock::time_point>) override {
         if (keys_left_-- <= 0) throw host::Termination{.status = 2, .by_itself = false};
+        if (random_() % 100 < pointer_share_) {
+            input.pointer(random_pointer_action());
+            remember(0xFFFF);
+            return;
+        }
         const std::uint16_t word = pool_[random_() % pool_.size()];
-        recent_.push_back(word);
-        if (recent_.size() > 24) recent_.erase(recent_.begin());
+        remember(word);
         input.key(word);
     }
     bool keys_left() const { return keys_left_ > 0; }
+    void remember(std::uint16_t word) {
+        recent_.push_back(word);
+        if (recent_.size() > 24) recent_.erase(recent_.begin());
+    }
+    // Mostly left clicks, some right ones, a turn of the wheel now and then.
+    host::PointerEvent random_pointer_action() {
+        using Kind = host::PointerEvent::Kind;
+        const unsigned pick = random_() % 10;
+        const Kind kind = pick < 8 ? Kind::click : pick == 8 ? Kind::wheel_up : Kind::wheel_down;
+        const auto button = random_() % 8 == 0 ? host::PointerEvent::Button::right : host::PointerEvent::Button::left;
+        return {kind, static_cast<int>(random_() % 240), static_cast<int>(random_() % 64), button};
+    }
     std::string recent() const {
         std::string out;
         for (const std::uint16_t w : recent_) {
@@ -43,6 +60,7 @@ public:
 private:
     std::mt19937 random_;
     long keys_left_;
+    unsigned pointer_share_;
     const std::vector<std::uint16_t>& pool_;
     const SoakCheck& check_;
     SoakResult& result_;
@@ -51,10 +69,10 @@ private:
 
 }  // namespace
 
-SoakResult soak(std::uint32_t seed, long keys, const std::vector<std::uint16_t>& pool, const SoakCheck& check,
-                int (*entry)(), const std::function<void(long run)>& before_run) {
+SoakResult soak(const SoakPlan& plan, const std::vector<std::uint16_t>& pool, const SoakCheck& check, int (*entry)(),
+                const std::function<void(long run)>& before_run) {
     SoakResult result;
-    SoakFrontend frontend(seed, keys, pool, check, result);
+    SoakFrontend frontend(plan, pool, check, result);
     while (frontend.keys_left() && result.fault.empty()) {
         host::reset_machine(&frontend);
         if (before_run) before_run(result.runs);

@@ -150,6 +150,16 @@ void XClient::press(unsigned long window, const std::string& keysym_name) {
     tap(window, keysym);
 }
 
+void XClient::click(unsigned long window, int x, int y, unsigned button) {
+    int screen_x = 0, screen_y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &screen_x, &screen_y, &child);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), screen_x, screen_y, CurrentTime);
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XSync(display_, False);
+}
+
 void XClient::close(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -1,7 +1,7 @@
 #pragma once
 // A private X server (Xvfb) and a small X client for driving real windows in tests and
-// benchmarks: find a window by its title, read its pixels, type keys through XTest and
-// close it as a window manager would (WM_DELETE_WINDOW).
+// benchmarks: find a window by its title, read its pixels, type keys and click through
+// XTest and close it as a window manager would (WM_DELETE_WINDOW).
 #include <sys/types.h>
 
 #include <chrono>
@@ -53,6 +53,9 @@ public:
     // of `text` (Shift as the keyboard needs it), or of one named key ("Return", "Up").
     void type(unsigned long window, const std::string& text);
     void press(unsigned long window, const std::string& keysym_name);
+    // Moves the pointer to (x, y) of the window and presses and releases a button there
+    // (1 left, 3 right), as a mouse does.
+    void click(unsigned long window, int x, int y, unsigned button = 1);
     // Asks the window to close, as a window manager's close button does.
     void close(unsigned long window);
 

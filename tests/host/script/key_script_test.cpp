@@ -30,6 +30,36 @@ TEST(KeyScript, CharactersAndNamedKeysBecomeKeyWords) {
     }
 }
 
+TEST(KeyScript, PointerActionsStandBetweenTheKeys) {
+    using Kind = host::PointerEvent::Kind;
+    using Button = host::PointerEvent::Button;
+    const auto parsed = host::parse_key_script("a<click:0,0>\n<rclick:239,63><up><wheel:up><wheel:down>b<click:007,10>");
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.keys, (std::vector<std::uint16_t>{0x1E61, 0x4800, 0x3062}));
+    const struct {
+        std::size_t keys_before;
+        Kind kind;
+        int x, y;
+        Button button;
+    } expected[] = {
+        {1, Kind::click, 0, 0, Button::left},
+        {1, Kind::click, 239, 63, Button::right},
+        {2, Kind::wheel_up, 0, 0, Button::left},
+        {2, Kind::wheel_down, 0, 0, Button::left},
+        {3, Kind::click, 7, 10, Button::left},
+    };
+    ASSERT_EQ(parsed.pointer.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [keys_before, event] = parsed.pointer[i];
+        EXPECT_EQ(keys_before, expected[i].keys_before);
+        EXPECT_EQ(event.kind, expected[i].kind);
+        EXPECT_EQ(event.x, expected[i].x);
+        EXPECT_EQ(event.y, expected[i].y);
+        EXPECT_EQ(event.button, expected[i].button);
+    }
+}
+
 TEST(KeyScript, BadNamesAreReportedWithTheirPosition) {
     const struct {
         const char* script;
@@ -46,11 +76,22 @@ TEST(KeyScript, BadNamesAreReportedWithTheirPosition) {
         {"\xED\xA0\x80", "no key types the character U+FFFD at line 1, column 1"},
         {"\xF4\x90\x80\x80", "no key types the character U+FFFD at line 1, column 1"},
         {"\xC3", "no key types the character U+FFFD at line 1, column 1"},
+        // Pointer actions: a pixel off the LCD, a place not two numbers, a wheel that turns neither way.
+        {"x<click:240,0>", "bad pointer action <click:240,0> (X 0-239, Y 0-63) at line 1, column 2"},
+        {"<rclick:0,64>", "bad pointer action <rclick:0,64> (X 0-239, Y 0-63) at line 1, column 1"},
+        {"<click:-1,5>", "bad pointer action <click:-1,5> (X 0-239, Y 0-63) at line 1, column 1"},
+        {"<click:1000,5>", "bad pointer action <click:1000,5> (X 0-239, Y 0-63) at line 1, column 1"},
+        {"<click:12>", "bad pointer action <click:12> (X 0-239, Y 0-63) at line 1, column 1"},
+        {"<click:1,2,3>", "bad pointer action <click:1,2,3> (X 0-239, Y 0-63) at line 1, column 1"},
+        {"<click: 1,2>", "bad pointer action <click: 1,2> (X 0-239, Y 0-63) at line 1, column 1"},
+        {"<wheel:left>", "bad pointer action <wheel:left> (up or down) at line 1, column 1"},
+        {"<click>", "unknown key name <click> at line 1, column 1"},
     };
     for (const auto& c : cases) {
         const auto parsed = host::parse_key_script(c.script);
         EXPECT_EQ(parsed.error, c.error) << c.script;
         EXPECT_TRUE(parsed.keys.empty());
+        EXPECT_TRUE(parsed.pointer.empty());
     }
 }
 

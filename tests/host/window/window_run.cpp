@@ -33,8 +33,8 @@ constexpr Uint32 packed(host::window::Rgb c) { return Uint32{c.r} << 16 | Uint32
 // reads the LCD back once the key wait has presented.
 class Recorder : public host::Frontend {
 public:
-    Recorder(host::window::WindowFrontend& window, std::vector<std::uint16_t> keys, bool paced)
-        : window_(window), keys_(std::move(keys)), paced_(paced) {}
+    Recorder(host::window::WindowFrontend& window, host::KeyScript script, bool paced, PointerBy by)
+        : window_(window), script_(std::move(script)), paced_(paced), by_(by) {}
 
     bool paced() const override { return paced_; }
     void key_wait_begins(const host::Machine&) override { capture_ = true; }
@@ -46,8 +46,16 @@ public:
     }
     void wait(host::Input& input, std::optional<host::Clock::time_point> deadline) override {
         if (!deadline) {
-            if (next_ == keys_.size()) throw host::Termination{2, false};
-            for (SDL_Event event : events_for_key(keys_[next_++])) SDL_PushEvent(&event);
+            const auto& pointer = script_.pointer;
+            std::vector<SDL_Event> events;
+            if (next_pointer_ < pointer.size() && pointer[next_pointer_].keys_before == next_) {
+                events = events_for_pointer(pointer[next_pointer_++].event, window_.window(), window_.view(), by_);
+            } else if (next_ < script_.keys.size()) {
+                events = events_for_key(script_.keys[next_++]);
+            } else {
+                throw host::Termination{2, false};
+            }
+            for (SDL_Event& event : events) SDL_PushEvent(&event);
         }
         window_.wait(input, deadline);
     }
@@ -68,9 +76,11 @@ private:
     }
 
     host::window::WindowFrontend& window_;
-    std::vector<std::uint16_t> keys_;
+    host::KeyScript script_;
     std::size_t next_ = 0;
+    std::size_t next_pointer_ = 0;
     bool paced_;
+    PointerBy by_;
     bool capture_ = false;
 };
 
@@ -119,13 +129,44 @@ std::vector<SDL_Event> events_for_key(std::uint16_t word) {
     return {down, text};
 }
 
-WindowRun run_in_window(int (*entry)(), const char* title, const std::string& keys, int scale, bool paced) {
+std::vector<SDL_Event> events_for_pointer(const host::PointerEvent& event, SDL_Window* window,
+                                          const host::window::LcdView& view, PointerBy by) {
+    using Kind = host::PointerEvent::Kind;
+    SDL_Event e{};
+    if (event.kind != Kind::click) {
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = event.kind == Kind::wheel_up ? 1 : -1;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        return {e};
+    }
+    int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    SDL_GetWindowSizeInPixels(window, &pixels_w, &pixels_h);
+    const int x = (view.left + event.x * view.scale + view.scale / 2) * window_w / pixels_w;
+    const int y = (view.top + event.y * view.scale + view.scale / 2) * window_h / pixels_h;
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.state = SDL_PRESSED;
+    mouse.button.button = event.button == host::PointerEvent::Button::left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+    mouse.button.x = x;
+    mouse.button.y = y;
+    if (by == PointerBy::mouse) return {mouse};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.x = (static_cast<float>(x) + 0.5f) / static_cast<float>(window_w);
+    e.tfinger.y = (static_cast<float>(y) + 0.5f) / static_cast<float>(window_h);
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    return {e, mouse};
+}
+
+WindowRun run_in_window(int (*entry)(), const char* title, const std::string& keys, int scale, bool paced,
+                        PointerBy by) {
     const host::KeyScript script = host::parse_key_script(keys);
     if (!script.error.empty()) throw std::runtime_error(script.error);
     std::string problem;
     auto window = host::window::WindowFrontend::open(title, scale, problem);
     if (!window) throw std::runtime_error(problem);
-    Recorder recorder(*window, script.keys, paced);
+    Recorder recorder(*window, script, paced, by);
     host::reset_machine(&recorder);
     host::machine().fixed_time = std::stoul(RunOptions{}.time);
     WindowRun run;

@@ -99,6 +99,35 @@ TEST_F(WindowOnX, TheReaderPagesAndLeavesItsLastPageInTheShell) {
     EXPECT_EQ(reader.out(), lines);
 }
 
+TEST_F(WindowOnX, AClickOnTheLcdIsTheKeysItStandsFor) {
+    // The title, Go, C, then the last tile: the winning move, and the count it shows.
+    const auto screens = test::parse_trace(test::run_game("x<down><down><down><down><down><enter>c<right>").out).screens();
+    ASSERT_EQ(screens.size(), 10u);
+    test::Process game({SLIDEPIX_BINARY}, env("window"), dir_.path().string());
+    const unsigned long window = client_->find_window("slidepix", 10s);
+    ASSERT_NE(window, 0u) << game.err();
+    // The window's LCD pixel (x, y) at its middle, as the window stands.
+    auto at = [&](int x, int y) {
+        const test::XImage24 image = client_->capture(window);
+        const window::LcdView view = window::lcd_view(image.width, image.height);
+        return std::pair{view.left + x * view.scale + view.scale / 2, view.top + y * view.scale + view.scale / 2};
+    };
+    ASSERT_TRUE(shows(*client_, window, screens[0])) << "the title";
+    auto [x, y] = at(120, 32);
+    client_->click(window, x, y);
+    ASSERT_TRUE(shows(*client_, window, screens[1])) << "a click is a key: the panel";
+    std::tie(x, y) = at(70, 52);
+    client_->click(window, x, y);
+    ASSERT_TRUE(shows(*client_, window, screens[7])) << "Go, clicked: the board";
+    client_->type(window, "c");
+    ASSERT_TRUE(shows(*client_, window, screens[8])) << "the cheat";
+    std::tie(x, y) = at(220, 48);
+    client_->click(window, x, y);
+    EXPECT_TRUE(shows(*client_, window, screens[9])) << "the last tile, clicked: the win and its count";
+    client_->close(window);
+    EXPECT_EQ(game.wait(5s), 0) << game.err();
+}
+
 TEST(WindowWithoutDisplay, AskedForItSaysWhyAndEndsWithStatusOne) {
     for (auto* run : {test::run_game, test::run_reader}) {
         unsetenv("SDL_VIDEODRIVER");  // SDL's own choice, which falls back to a hidden window
