@@ -10,12 +10,14 @@ constexpr host::Program slidepix{
     .without_display = host::WithoutDisplay::run,
     .home = host::HomeOption::offered,
     .summary =
-        "A sliding-tile picture puzzle for the Atari Portfolio palmtop: it cuts a picture\n"
-        "into 12, 20, 24 or 40 tiles, takes one away and shuffles the rest; slide them back\n"
-        "until the picture is whole. It runs on a virtual palmtop, in a window or a terminal.\n",
+        "A sliding-tile picture puzzle for the Atari Portfolio palmtop: it cuts a\n"
+        "picture into 12, 20, 24 or 40 tiles, takes one away and shuffles the rest;\n"
+        "slide them back until the picture is whole. It runs on a virtual palmtop, in a\n"
+        "window or in a terminal.\n",
     .keys =
         "  title          any key\n"
-        "  control panel  Up, Down, Enter, or an item's first letter; Esc ends the game\n"
+        "  control panel  Up, Down, Enter, or an item's first letter (G: Go); Esc leaves\n"
+        "                 a menu, or in the panel itself ends the game\n"
         "  solving        arrows move the blank (K: the tiles)   F1, ?  help\n"
         "                 #  moves so far    M  mix again         V  the whole picture\n"
         "                 C  one move from solved                 R  redraw\n"

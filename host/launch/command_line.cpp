@@ -44,7 +44,8 @@ std::string help_text(const Program& p) {
     if (home) {
         text +=
             "  --home     play in your own folder, $XDG_DATA_HOME/" + name + " (by default\n"
-            "             ~/.local/share/" + name + "), made on first use with the sample pictures\n";
+            "             ~/.local/share/" + name + "), made on first use with the sample\n"
+            "             pictures\n";
     }
     text +=
         "  --help     show this help and exit\n"
@@ -52,11 +53,11 @@ std::string help_text(const Program& p) {
     text += "Keys:\n" + std::string(p.keys) + "\n";
     text +=
         "Environment:\n"
-        "  SLIDEPIX_DISPLAY  where the palmtop shows: window, terminal, script (keys from\n"
-        "                    standard input, a trace of every screen on standard output)\n"
-        "                    or none; unset, the window when a graphical display answers,\n"
-        "                    else the terminal when standard input and output are one,\n"
-        "                    else none\n"
+        "  SLIDEPIX_DISPLAY  where the palmtop shows: window, terminal, script (keys\n"
+        "                    from standard input, a trace of every screen on standard\n"
+        "                    output) or none; unset, the window when a graphical display\n"
+        "                    answers, else the terminal when standard input and output\n"
+        "                    are one, else none\n"
         "  SLIDEPIX_PIXELS   in the terminal, the characters that draw the LCD's pixels:\n"
         "                    half, braille, quadrant or sextant; unset, half blocks when\n"
         "                    the terminal has room, else braille\n"
