@@ -39,6 +39,7 @@ deb: deb-deps
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CXXFLAGS) $$($(BUILDFLAGS) CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
 	cmake --build "$(DEB_BUILD)" -j$(JOBS)
+	rm -f "$(DEB_BUILD)"/slidepix_*.deb
 	cd "$(DEB_BUILD)" && cpack
 
 test: test-deps
