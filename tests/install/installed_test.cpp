@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -111,13 +111,23 @@ std::string rendered(const fs::path& page) {
     return text;
 }
 
-// The options and environment variables that a program's --help names.
+// The options and environment variables that a program's --help names: each "--" or
+// "SLIDEPIX_" with the letters after it, and XDG_DATA_HOME.
 std::set<std::string> named_in_help(const fs::path& program) {
     const std::string help = test::run_tool(program, {"--help"}).out;
-    static const std::regex name(R"(--[a-z]+|SLIDEPIX_[A-Z]+|XDG_DATA_HOME)");
     std::set<std::string> names;
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), name); it != std::sregex_iterator(); ++it)
-        names.insert(it->str());
+    for (const std::string start : {"--", "SLIDEPIX_"}) {
+        for (auto at = help.find(start); at != std::string::npos; at = help.find(start, at + 1)) {
+            const auto letter = [&](char c) {
+                const auto u = static_cast<unsigned char>(c);
+                return start == "--" ? std::islower(u) : std::isupper(u);
+            };
+            auto end = at + start.size();
+            while (end < help.size() && letter(help[end])) ++end;
+            if (end > at + start.size()) names.insert(help.substr(at, end - at));
+        }
+    }
+    if (help.find("XDG_DATA_HOME") != std::string::npos) names.insert("XDG_DATA_HOME");
     return names;
 }
 
@@ -140,7 +150,9 @@ TEST(Installed, ManualPagesPassTheLintRenderAndTellWhatHelpTells) {
         EXPECT_EQ(lint.out + lint.err, "");
         const std::string text = rendered(root / c.page);
         EXPECT_NE(text.find(c.name_line), std::string::npos) << text.substr(0, 300);
-        for (const auto& name : named_in_help(root / c.program)) EXPECT_NE(text.find(name), std::string::npos) << name;
+        const auto names = named_in_help(root / c.program);
+        EXPECT_TRUE(names.contains("--help") && names.contains("--version"));
+        for (const auto& name : names) EXPECT_NE(text.find(name), std::string::npos) << name;
     }
 }
 
