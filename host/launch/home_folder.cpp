@@ -16,6 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The player's folder for `program_name`, as enter_home_folder() finds it; none when
+// neither XDG_DATA_HOME nor HOME is an absolute path.
 std::optional<fs::path> home_folder(const std::string& program_name) {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && fs::path(data).is_absolute()) return fs::path(data) / program_name;
@@ -24,6 +26,7 @@ std::optional<fs::path> home_folder(const std::string& program_name) {
     return std::nullopt;
 }
 
+// The message for a folder that could not be made, and why.
 std::string cannot_make(const fs::path& folder, const std::string& reason) {
     return "cannot make your folder " + folder.string() + ": " + reason;
 }
