@@ -8,8 +8,9 @@ BUILD_PACKAGES := cmake g++ make pkg-config libncurses-dev libpng-dev libjpeg-de
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-14-dev \
   libjpeg-turbo-progs time libx11-dev libxtst-dev xvfb \
   mandoc desktop-file-utils appstream lintian $(DEB_PACKAGES)
-# dpkg-shlibdeps and dpkg-buildflags, for make deb.
-DEB_PACKAGES := dpkg-dev
+# For make deb: dpkg-shlibdeps and dpkg-buildflags, and file, with which CPack finds the
+# programs whose libraries dpkg-shlibdeps looks up.
+DEB_PACKAGES := dpkg-dev file
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 # Debian's compiler and linker flags, with every hardening it offers.
