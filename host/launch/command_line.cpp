@@ -27,7 +27,8 @@ CommandLine parse_command_line(const Program& program, int argc, const char* con
                 asked = arg == "--help" ? CommandLine::Asks::help : CommandLine::Asks::version;
         } else {
             line.asks = CommandLine::Asks::usage_error;
-            line.error = (arg.starts_with('-') ? "unknown option " : "unexpected argument ") + quoted(arg);
+            const bool option = arg.size() > 1 && arg.starts_with('-');
+            line.error = (option ? "unknown option " : "unexpected argument ") + quoted(arg);
             return line;
         }
     }

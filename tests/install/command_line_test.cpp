@@ -33,6 +33,7 @@ TEST(InstalledCommandLine, EachArgumentGivesItsStatusStreamAndFirstLine) {
         {"slidepix", {"CAT.RLM"}, 2, false, "slidepix: unexpected argument 'CAT.RLM' (try 'slidepix --help')"},
         {"slidepix", {"--help", "CAT.RLM"}, 2, false, "slidepix: unexpected argument 'CAT.RLM' (try 'slidepix --help')"},
         {"slidepix", {""}, 2, false, "slidepix: unexpected argument '' (try 'slidepix --help')"},
+        {"slidepix", {"-"}, 2, false, "slidepix: unexpected argument '-' (try 'slidepix --help')"},
         {"slidepix", {"two\nlines\x1b[2J"}, 2, false, "slidepix: unexpected argument 'two?lines?[2J' (try 'slidepix --help')"},
         {"slidehlp", {"--help"}, 0, true, "Usage: slidehlp"},
         {"slidehlp", {"--version"}, 0, true, "slidehlp 1.0"},
