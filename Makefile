@@ -2,13 +2,23 @@
 # and runs every test: a normal build, the same again under AddressSanitizer and UBSan,
 # then the fuzzers for a short while each.
 BUILD_PACKAGES := cmake g++ make pkg-config libncurses-dev libpng-dev libjpeg-dev libsdl2-dev
-# libjpeg-turbo-progs (djpeg) and time (/usr/bin/time) are for bench/convert_bench.sh.
+# For make deb: dpkg-shlibdeps and dpkg-buildflags, and file, with which CPack finds the
+# programs whose libraries dpkg-shlibdeps looks up.
+DEB_PACKAGES := dpkg-dev file
+# libjpeg-turbo-progs (djpeg) and time (/usr/bin/time) are for bench/convert_bench.sh;
+# mandoc, desktop-file-utils, appstream and lintian check what make install and make deb
+# lay down.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-14-dev \
-  libjpeg-turbo-progs time libx11-dev libxtst-dev xvfb
+  libjpeg-turbo-progs time libx11-dev libxtst-dev xvfb \
+  mandoc desktop-file-utils appstream lintian $(DEB_PACKAGES)
+PREFIX ?= /usr/local
+DEB_BUILD ?= build-deb
+# Debian's compiler and linker flags, with every hardening it offers.
+BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test fuzz programs deps test-deps clean
+.PHONY: play test fuzz programs install deb deps test-deps deb-deps clean
 
 # The game starts among the sample pictures, so that its Picture list is full.
 play: programs
@@ -16,7 +26,22 @@ play: programs
 
 programs: deps
 	cmake -S . -B build -DSLIDEPIX_TESTS=OFF
-	cmake --build build -j$(JOBS) --target slidepix slidehlp slidepic
+	cmake --build build -j$(JOBS) --target slidepix slidehlp slidepic manual_pages
+
+# The programs, their manual pages, the desktop entry and icons and the sample pictures
+# under PREFIX (staged under DESTDIR when it is set).
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# A Debian package, in DEB_BUILD, built with Debian's compiler flags and laid out as
+# Debian lays out games.
+deb: deb-deps
+	cmake -S . -B "$(DEB_BUILD)" -DSLIDEPIX_TESTS=OFF -DSLIDEPIX_DEBIAN_LAYOUT=ON -DCMAKE_BUILD_TYPE=None \
+	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CXXFLAGS) $$($(BUILDFLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
+	cmake --build "$(DEB_BUILD)" -j$(JOBS)
+	rm -f "$(DEB_BUILD)"/slidepix_*.deb
+	cd "$(DEB_BUILD)" && cpack
 
 test: test-deps
 	cmake -S . -B build -DSLIDEPIX_TESTS=ON
@@ -39,12 +64,15 @@ fuzzers:
 
 # Installs the Debian packages that are missing: with apt-get as root, otherwise by
 # printing the line to run. `deps` is what building and running need, `test-deps` adds
-# what the tests use.
+# what the tests use, `deb-deps` what making the package needs.
 deps:
 	@$(call install_missing,$(BUILD_PACKAGES))
 
 test-deps:
 	@$(call install_missing,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+
+deb-deps:
+	@$(call install_missing,$(BUILD_PACKAGES) $(DEB_PACKAGES))
 
 define install_missing
 command -v dpkg-query >/dev/null || exit 0; \
@@ -64,4 +92,4 @@ fi
 endef
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-deb

@@ -3,52 +3,72 @@
 #include <string_view>
 
 namespace host {
+namespace {
 
-CommandLine parse_command_line(const ProgramInfo& program, int argc, char** argv) {
+// `argument` as a usage error shows it: quoted, each control character a "?", so that the
+// message stays one line and sends nothing to the terminal but text.
+std::string quoted(std::string_view argument) {
+    std::string shown = "'";
+    for (const char c : argument) shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    return shown + "'";
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const Program& program, int argc, const char* const* argv) {
     CommandLine line;
+    CommandLine::Asks asked = CommandLine::Asks::run;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if ((arg == "--help" || arg == "--version") && argc == 2) {
-            line.asks = arg == "--help" ? CommandLine::Asks::help : CommandLine::Asks::version;
-        } else if (arg == "--home" && program.offers_home && !line.home) {
-            line.home = true;
+        if (arg == "--home" && program.home == HomeOption::offered) {
+            line.folder = Folder::home;
+        } else if (arg == "--help" || arg == "--version") {
+            if (asked == CommandLine::Asks::run)
+                asked = arg == "--help" ? CommandLine::Asks::help : CommandLine::Asks::version;
         } else {
             line.asks = CommandLine::Asks::usage_error;
-            line.error = arg.starts_with('-') ? "unknown option " + std::string(arg) : "unexpected argument " + std::string(arg);
-            if (arg == "--help" || arg == "--version") line.error = std::string(arg) + " takes no other argument";
-            if (arg == "--home" && program.offers_home) line.error = "--home given twice";
+            const bool option = arg.size() > 1 && arg.starts_with('-');
+            line.error = (option ? "unknown option " : "unexpected argument ") + quoted(arg);
             return line;
         }
     }
+    line.asks = asked;
     return line;
 }
 
-std::string help_text(const ProgramInfo& p) {
+std::string help_text(const Program& p) {
     const std::string name = p.name;
-    std::string text = "Usage: " + name + (p.offers_home ? " [--home]\n" : "\n");
+    const bool home = p.home == HomeOption::offered;
+    std::string text = "Usage: " + name + (home ? " [--home]\n" : "\n");
     text += "       " + name + " --help | --version\n\n";
-    text += std::string(p.summary) + "\n\nOptions:\n";
-    if (p.offers_home) {
+    text += std::string(p.summary) + "\nOptions:\n";
+    if (home) {
         text +=
-            "  --home       play in your own folder, $XDG_DATA_HOME/" + name + " (by default\n"
-            "               ~/.local/share/" + name + "), made on first use with the sample pictures\n";
+            "  --home     play in your own folder, $XDG_DATA_HOME/" + name + " (by default\n"
+            "             ~/.local/share/" + name + "), made on first use with the sample\n"
+            "             pictures\n";
     }
-    text += "  --help       show this help and exit\n";
-    text += "  --version    show the version and exit\n\n";
+    text +=
+        "  --help     show this help and exit\n"
+        "  --version  show the version and exit\n\n";
     text += "Keys:\n" + std::string(p.keys) + "\n";
     text +=
         "Environment:\n"
-        "  SLIDEPIX_DISPLAY  window, terminal, script or none; unset, the window when there\n"
-        "                    is a graphical display, else the terminal when standard input\n"
-        "                    and output are one, else none\n"
-        "  SLIDEPIX_PIXELS   in the terminal, how the LCD's pixels show: kitty or sixel\n"
-        "                    (images), half, braille, quadrant or sextant (characters)\n"
-        "  SLIDEPIX_SOUND    off: no tones\n"
-        "  SLIDEPIX_TIME     fixes the clock, in seconds (and with it the shuffle)\n\n";
-    text += "Files:\n" + std::string(p.files);
+        "  SLIDEPIX_DISPLAY  where the palmtop shows: window, terminal, script (keys\n"
+        "                    from standard input, a trace of every screen on standard\n"
+        "                    output) or none; unset, the window when a graphical display\n"
+        "                    answers, else the terminal when standard input and output\n"
+        "                    are one, else none\n"
+        "  SLIDEPIX_PIXELS   in the terminal, the characters that draw the LCD's pixels:\n"
+        "                    half, braille, quadrant or sextant; unset, half blocks when\n"
+        "                    the terminal has room, else braille\n"
+        "  SLIDEPIX_SOUND    on (the default) or off: the palmtop's tones\n"
+        "  SLIDEPIX_TIME     fixes the clock, in seconds (and with it the shuffle)\n";
+    if (home) text += "  XDG_DATA_HOME     where --home keeps your folder; unset, ~/.local/share\n";
+    text += "\nFiles:\n" + std::string(p.files);
     return text;
 }
 
-std::string version_text(const ProgramInfo& p) { return std::string(p.name) + " 1.0\n"; }
+std::string version_text(const Program& p) { return std::string(p.name) + " " SLIDEPIX_VERSION "\n"; }
 
 }  // namespace host

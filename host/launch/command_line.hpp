@@ -4,33 +4,31 @@
 // it, before the palmtop starts.
 #include <string>
 
+#include "host/launch/program.hpp"
+
 namespace host {
 
-// What a program tells about itself for its --help.
-struct ProgramInfo {
-    const char* name;     // "slidepix"
-    const char* summary;  // what it is, in a sentence or two
-    const char* keys;     // its keys in brief, one a line
-    const char* files;    // what it reads and writes, and where
-    bool offers_home;     // it takes --home: play in the player's own folder
-};
+// Where the program works: the current directory, or the player's own folder (--home).
+enum class Folder { current, home };
 
 struct CommandLine {
     enum class Asks { run, help, version, usage_error };
     Asks asks = Asks::run;
-    bool home = false;  // --home was given
-    std::string error;  // for usage_error: what was wrong, as one line
+    Folder folder = Folder::current;
+    std::string error;  // for usage_error: what was wrong, one line without the program's name
 };
 
-// What argv (after the program's name) asks for: a program run, with --home where it is
-// offered; --help or --version alone; anything else is a usage error.
-CommandLine parse_command_line(const ProgramInfo& program, int argc, char** argv);
+// What argv asks of `program` (argv[0] its name): an argument that it does not take is a
+// usage error, wherever it stands; else the first --help or --version is answered; else
+// the program runs, in its home folder when --home (which may be repeated) is given and
+// offered.
+CommandLine parse_command_line(const Program& program, int argc, const char* const* argv);
 
 // The --help text: usage, what the program is, its options and keys in brief, the
-// environment variables the host reads, and where files go.
-std::string help_text(const ProgramInfo& program);
+// environment variables the host reads, and where files go; each line ends in "\n".
+std::string help_text(const Program& program);
 
-// "slidepix 1.0".
-std::string version_text(const ProgramInfo& program);
+// "slidepix 1.0\n": the name and the version of the whole project.
+std::string version_text(const Program& program);
 
 }  // namespace host

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "host/launch/command_line.hpp"
 #include "host/launch/frontend_table.hpp"
+#include "host/launch/home_folder.hpp"
 #include "host/machine.hpp"
 #include "host/sound/tone_player.hpp"
 
@@ -79,9 +81,16 @@ std::string frontend_names() {
     return names + "none";
 }
 
-}  // namespace
+// Answers --help and --version on standard output; gives 0, or 1 when it was lost.
+int answer(const char* program_name, const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return output_failed(program_name) ? 1 : 0;
+}
 
-int run(const char* program_name, int (*entry)(), WithoutDisplay without_display) {
+// Starts the palmtop for `program`, in `folder`: the environment's settings, the home
+// folder, the front-end; gives the exit status as run() does.
+int start_palmtop(const Program& program, Folder folder) {
+    const char* program_name = program.name;
     // A file that may grow no further (`ulimit -f`) fails the write that would grow it, so
     // that the program reports the failure and goes on, instead of ending by a signal.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -103,22 +112,47 @@ int run(const char* program_name, int (*entry)(), WithoutDisplay without_display
                      frontend_names().c_str(), kind.c_str());
         return 2;
     }
+    if (folder == Folder::home) {
+        if (const std::string problem = enter_home_folder(program_name); !problem.empty()) {
+            std::fprintf(stderr, "%s: %s\n", program_name, problem.c_str());
+            return 1;
+        }
+    }
     if (!chosen) {
-        if (without_display == WithoutDisplay::refuse) {
+        if (program.without_display == WithoutDisplay::refuse) {
             // Say why there is no display: the setting, or nothing here to show it on.
             std::fprintf(stderr, "%s: needs a window or a terminal to show its pages (%s)\n", program_name,
                          kind.empty() ? "no graphical display, and standard input or output is not a terminal"
                                       : "SLIDEPIX_DISPLAY=none");
             return 1;
         }
-        const int status = run_on(nullptr, entry, fixed_time, pointer_on);
+        const int status = run_on(nullptr, program.entry, fixed_time, pointer_on);
         return output_failed(program_name) ? 1 : status;
     }
     FrontendStart start = chosen->open(program_name);
     if (!start.frontend) return start.status;
-    const int status = run_on(start.frontend.get(), entry, fixed_time, pointer_on);
+    const int status = run_on(start.frontend.get(), program.entry, fixed_time, pointer_on);
     start.frontend.reset();  // gives the terminal back and writes its last lines
     return output_failed(program_name) ? 1 : status;
+}
+
+}  // namespace
+
+int run(const Program& program, int argc, char** argv) {
+    const char* program_name = program.name;
+    const CommandLine line = parse_command_line(program, argc, argv);
+    switch (line.asks) {
+    case CommandLine::Asks::help:
+        return answer(program_name, help_text(program));
+    case CommandLine::Asks::version:
+        return answer(program_name, version_text(program));
+    case CommandLine::Asks::usage_error:
+        std::fprintf(stderr, "%s: %s (try '%s --help')\n", program_name, line.error.c_str(), program_name);
+        return 2;
+    case CommandLine::Asks::run:
+        break;
+    }
+    return start_palmtop(program, line.folder);
 }
 
 }  // namespace host

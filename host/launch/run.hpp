@@ -1,15 +1,16 @@
 #pragma once
 // Starting a program on the virtual palmtop.
+#include "host/launch/program.hpp"
 
 namespace host {
 
-// What a program does when SLIDEPIX_DISPLAY=none (or nothing can show it): the game runs
-// with no palmtop and says so; the reader, which only shows pages, refuses.
-enum class WithoutDisplay { run, refuse };
-
-// Starts the palmtop with the front-end that SLIDEPIX_DISPLAY names (unset: the first of
-// the front-end table that runs here) and runs `entry` on it; gives the program's exit
-// status, or the front-end's when it cannot start (2 for a setting it does not know).
-int run(const char* program_name, int (*entry)(), WithoutDisplay without_display);
+// Runs `program` as its command line asks: answers --help and --version, refuses any
+// other argument it does not take with a one-line usage error (status 2), and otherwise
+// starts the palmtop with the front-end that SLIDEPIX_DISPLAY names (unset: the first of
+// the front-end table that runs here), in the player's own folder for --home, and runs
+// the program on it. Gives the program's exit status; 2 for a setting the host does not
+// know, 1 for a home folder that cannot be made or entered, or the front-end's status
+// when it cannot start.
+int run(const Program& program, int argc, char** argv);
 
 }  // namespace host

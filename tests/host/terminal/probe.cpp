@@ -96,4 +96,14 @@ int probe_main() {
 
 }  // namespace
 
-int main() { return host::run("terminal_probe", probe_main, host::WithoutDisplay::refuse); }
+constexpr host::Program probe{
+    .name = "terminal_probe",
+    .entry = probe_main,
+    .without_display = host::WithoutDisplay::refuse,
+    .home = host::HomeOption::not_offered,
+    .summary = "Shows every kind of cell, for the terminal front-end's tests.\n",
+    .keys = "  any key goes on; q leaves the text page; Enter ends the line input\n",
+    .files = "  None.\n",
+};
+
+int main(int argc, char** argv) { return host::run(probe, argc, argv); }
