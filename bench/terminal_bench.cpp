@@ -1,7 +1,8 @@
 // What the terminal front-end sends: it runs on a pseudo-terminal while a move of the
 // puzzle (two tile-sized blocks of LCD writes, the blank and the tile that slid) is drawn
 // into the machine, and counts the bytes the terminal receives against the bytes of the
-// changed cells' glyphs alone; and the bytes of a frame in which every cell changes.
+// changed cells' glyphs alone and the goal (those and 6 bytes a row of them); and the bytes
+// of a frame in which every cell changes.
 //
 //   build/bench/terminal_bench
 #include <benchmark/benchmark.h>
@@ -112,20 +113,29 @@ std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
     return bytes;
 }
 
-// The glyph bytes of the cells that differ between two LCD states.
-std::size_t changed_cell_bytes(const LcdController& before, const LcdController& after,
-                               const host::terminal::BlockSet& set) {
+// The glyph bytes of the cells that differ between two LCD states, and the goal for what
+// sending them costs: those bytes and 6 for each row of them (a line feed and a short
+// relative move).
+struct ChangedCells {
     std::size_t bytes = 0;
+    std::size_t goal = 0;
+};
+ChangedCells changed_cells(const LcdController& before, const LcdController& after, const host::terminal::BlockSet& set) {
+    ChangedCells changed;
     for (int row = 0; row < set.cells_down(); ++row) {
+        bool any = false;
         for (int col = 0; col < set.cells_across(); ++col) {
             const unsigned now = host::terminal::cell_pattern(after, set, col, row);
             if (now == host::terminal::cell_pattern(before, set, col, row)) continue;
             std::string utf8;
             host::append_utf8(utf8, set.glyphs[now]);
-            bytes += utf8.size();
+            changed.bytes += utf8.size();
+            any = true;
         }
+        if (any) changed.goal += 6;
     }
-    return bytes;
+    changed.goal += changed.bytes;
+    return changed;
 }
 
 struct Setup {
@@ -146,6 +156,11 @@ struct Setup {
     ~Setup() {
         frontend.close();
         host::reset_machine(nullptr);
+    }
+    // Presents as the core does: what was shown is no longer a change.
+    void present() {
+        frontend.present(host::machine());
+        host::machine().lcd.forget_changes();
     }
     void load(const std::vector<std::uint8_t>& picture) {
         auto& lcd = host::machine().lcd;
@@ -171,10 +186,10 @@ void BM_Move(benchmark::State& state) {
     auto& lcd = host::machine().lcd;
     put_block(lcd, tile, col * width, row * height, width, height);
     put_block(lcd, blank, col2 * width, row2 * height, width, height);
-    setup.frontend.present(host::machine());
+    setup.present();
     setup.pty.drain();
 
-    std::size_t written = 0, changed = 0, writes = 0;
+    std::size_t written = 0, changed = 0, goal = 0, writes = 0;
     bool forth = true;
     for (auto _ : state) {
         const LcdController before = lcd;
@@ -182,16 +197,20 @@ void BM_Move(benchmark::State& state) {
         put_block(lcd, forth ? blank : tile, col * width, row * height, width, height);
         put_block(lcd, forth ? tile : blank, col2 * width, row2 * height, width, height);
         forth = !forth;
-        setup.frontend.present(host::machine());
+        setup.present();
+        host::machine().lcd.forget_changes();
         written += setup.pty.drain();
         state.PauseTiming();
-        changed += changed_cell_bytes(before, lcd, host::terminal::block_set(mode));
+        const auto cells = changed_cells(before, lcd, host::terminal::block_set(mode));
+        changed += cells.bytes;
+        goal += cells.goal;
         writes += lcd.data_writes() - writes_before;
         state.ResumeTiming();
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["bytes_sent"] = static_cast<double>(written) / n;
     state.counters["changed_cell_bytes"] = static_cast<double>(changed) / n;
+    state.counters["goal"] = static_cast<double>(goal) / n;
     state.counters["ratio"] = static_cast<double>(written) / static_cast<double>(changed);
     state.counters["lcd_writes"] = static_cast<double>(writes) / n;
     state.SetLabel(std::string(host::terminal::block_set(mode).name) + (twelve ? " 12 tiles" : " 40 tiles") +
@@ -204,22 +223,26 @@ void BM_FullFrame(benchmark::State& state) {
     Setup setup(mode);
     auto picture = random_bytes(LcdController::memory_bytes, 3);
     setup.load(picture);
-    setup.frontend.present(host::machine());
+    setup.present();
     setup.pty.drain();
-    std::size_t written = 0, changed = 0;
+    std::size_t written = 0, changed = 0, goal = 0;
     for (auto _ : state) {
         const LcdController before = host::machine().lcd;
         for (auto& b : picture) b = static_cast<std::uint8_t>(~b);
         setup.load(picture);
-        setup.frontend.present(host::machine());
+        setup.present();
+        host::machine().lcd.forget_changes();
         written += setup.pty.drain();
         state.PauseTiming();
-        changed += changed_cell_bytes(before, host::machine().lcd, host::terminal::block_set(mode));
+        const auto cells = changed_cells(before, host::machine().lcd, host::terminal::block_set(mode));
+        changed += cells.bytes;
+        goal += cells.goal;
         state.ResumeTiming();
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["bytes_sent"] = static_cast<double>(written) / n;
     state.counters["changed_cell_bytes"] = static_cast<double>(changed) / n;
+    state.counters["goal"] = static_cast<double>(goal) / n;
     state.counters["ratio"] = static_cast<double>(written) / static_cast<double>(changed);
     state.SetLabel(std::string(host::terminal::block_set(mode).name) + " every cell");
 }

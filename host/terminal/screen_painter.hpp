@@ -1,10 +1,14 @@
 #pragma once
-// Draws the machine's screen into curses. It remembers what each cell shows and touches
-// only the cells whose content changed, so that curses has only those to send.
+// Draws the machine's screen. Curses draws the frame, the messages and the text screen; the
+// LCD's cells the painter writes itself (curses sees them blank), looking only at the
+// cells that the LCD's record of changed bytes touches and sending only the cells whose
+// glyph changed, so that a move costs what it changes.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "host/terminal/cell_output.hpp"
 #include "host/terminal/layout.hpp"
 
 namespace host {
@@ -15,23 +19,40 @@ namespace terminal {
 
 class ScreenPainter {
 public:
-    // Brings the curses screen up to date with `machine` in `layout`, placing or hiding
-    // the cursor, and sends the changes to the terminal.
+    // Writes to `fd`, the terminal that curses runs on.
+    explicit ScreenPainter(int fd) : fd_(fd) {}
+
+    // Brings the terminal up to date with `machine` in `layout`, placing or hiding the
+    // cursor. The LCD's record of changed bytes must cover every change since the last
+    // paint (the core forgets it after each present); a new layout or a forget() clears
+    // the terminal and draws everything again.
     void paint(const Machine& machine, const Layout& layout, Size terminal);
     // Makes the next paint draw every cell again.
     void forget() { valid_ = false; }
 
 private:
+    struct Glyph {
+        std::uint8_t length = 0;
+        char bytes[4] = {};
+    };
+
     void start(const Layout& layout, Size terminal);
     void paint_graphics(const Machine& machine, const Layout& layout);
+    void send_row(const Layout& l, int row, const std::uint8_t* shown_row, const std::array<std::uint64_t, 4>& changed,
+                  int first, int last);
     void paint_text(const Machine& machine, const Layout& layout);
     void place_cursor(const Machine& machine, const Layout& layout);
 
+    int fd_;
+    bool erase_ = false;  // the terminal has the erase-characters control (ECH)
     bool valid_ = false;
+    bool full_ = false;  // every cell is to be looked at: the screen was started anew
     Layout layout_;
     Size terminal_;
-    std::vector<std::uint32_t> shown_;  // per content cell: its pattern or character and attribute
-    std::array<std::uint8_t, 1920> shown_memory_{};
+    std::vector<std::uint32_t> shown_;    // per text cell: its character and attribute
+    std::vector<std::uint8_t> patterns_;  // per LCD cell: its pattern
+    std::array<Glyph, 256> glyphs_{};   // the block set's glyphs as UTF-8, by pattern
+    CellOutput output_;
     int cursor_ = -1;  // the curses cursor visibility set last
 };
 

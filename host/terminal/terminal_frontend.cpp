@@ -48,7 +48,8 @@ TerminalFrontend::TerminalFrontend(const TerminalOptions& options)
       in_fd_(fileno(options.in)),
       out_fd_(fileno(options.out)),
       forced_(options.pixels),
-      signals_(options.catch_signals) {
+      signals_(options.catch_signals),
+      painter_(out_fd_) {
     // Caught before curses starts, so that curses installs none of its own handlers.
     if (signals_) catch_signals();
     screen_ = newterm(options.term, options.out, options.in);
@@ -65,6 +66,7 @@ TerminalFrontend::TerminalFrontend(const TerminalOptions& options)
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(escape_delay_ms);
+    typeahead(-1);  // a present shows the screen now, keys waiting or not
     add_common_key_sequences();
     update_size();
 }
@@ -85,7 +87,6 @@ void TerminalFrontend::close() {
 bool TerminalFrontend::present(const Machine& m) {
     answer_signals();
     if (redraw_all_) {
-        clearok(curscr, TRUE);
         painter_.forget();
         redraw_all_ = false;
     }

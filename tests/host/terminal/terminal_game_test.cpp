@@ -58,6 +58,26 @@ TEST(TerminalGame, TitlePanelAndSignOffLikeTheScript) {
     }
 }
 
+// A game of moves: the terminal redraws only what each move changed, and still shows
+// exactly what the script shows, move after move, in each block set.
+TEST(TerminalGame, MovesShowLikeTheScript) {
+    std::vector<std::string> keys = {"x", "g"};
+    for (const char* key : {"<left>", "<up>", "<right>", "<right>", "<down>", "<left>", "v", "x", "r"}) keys.push_back(key);
+    keys.push_back("q");
+    const struct {
+        int cols, rows;
+        const char* pixels;
+    } cases[] = {{242, 34, "half"}, {122, 18, "braille"}, {122, 24, "sextant"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        TmuxTerminal t(c.cols, c.rows);
+        t.start(SLIDEPIX_BINARY, {{"SLIDEPIX_PIXELS", c.pixels}});
+        ASSERT_TRUE(plays_like_script(t, SLIDEPIX_BINARY, keys));
+        t.keys("<esc>");
+        EXPECT_EQ(t.wait_for_exit(), 0);
+    }
+}
+
 TEST(TerminalGame, SignOffStaysInTheShellLineByLine) {
     TmuxTerminal t(122, 18);
     t.start(SLIDEPIX_BINARY);
@@ -221,6 +241,7 @@ TEST(TerminalGame, RefusedBeforeTheScreenIsTouched) {
         {"LC_ALL", "C", 1, "needs a UTF-8 locale"},
         {"TERM", "no-such-terminal", 1, "terminfo has no entry for the terminal \"no-such-terminal\""},
         {"TERM", "dumb", 1, "the terminal \"dumb\" cannot place the cursor"},
+        {"TERM", "vt52", 1, "the terminal \"vt52\" does not take ANSI cursor controls"},
         {"SLIDEPIX_PIXELS", "ascii", 2, "SLIDEPIX_PIXELS must be half, braille, quadrant or sextant"},
     };
     for (const auto& c : cases) {
