@@ -40,6 +40,13 @@ void frame(const Layout& l) {
     put(top, right, U'┐');
     put(bottom, left, U'└');
     put(bottom, right, U'┘');
+    if (l.view == View::scaled) {
+        // The frame names the view and the size that shows the LCD's exact pixels.
+        std::wstring label = L" scaled: " + std::to_wstring(l.exact.cols) + L" × " + std::to_wstring(l.exact.rows) +
+                             L" for exact pixels ";
+        if (static_cast<int>(label.size()) > l.content.cols - 2) label = L" scaled ";
+        mvwaddnwstr(stdscr, top, l.left + 1, label.c_str(), static_cast<int>(label.size()));
+    }
 }
 
 void centred(int y, const std::wstring& line, Size terminal) {
@@ -74,6 +81,8 @@ void ScreenPainter::start(const Layout& layout, Size terminal) {
     // room for reading a whole byte column's cells at the end).
     shown_.assign(static_cast<std::size_t>(layout.content.cols * layout.content.rows), unknown);
     patterns_.assign(static_cast<std::size_t>(layout.content.cols * layout.content.rows + 8), 0);
+    scaled_.reset();
+    if (layout.view == View::scaled) scaled_.emplace(*layout.pixels, layout.dots.cols, layout.dots.rows);
     if (layout.pixels) {
         for (std::size_t pattern = 0; pattern < layout.pixels->glyphs.size(); ++pattern) {
             std::string utf8;
@@ -92,12 +101,13 @@ void ScreenPainter::start(const Layout& layout, Size terminal) {
 void ScreenPainter::paint(const Machine& m, const Layout& layout, Size terminal) {
     if (!valid_ || layout != layout_ || terminal != terminal_) start(layout, terminal);
     if (layout.view == View::graphics) paint_graphics(m, layout);
+    if (layout.view == View::scaled) paint_scaled(m, layout);
     if (layout.view == View::text) paint_text(m, layout);
     full_ = false;
     place_cursor(m, layout);
     wnoutrefresh(stdscr);
     doupdate();
-    if (layout.view != View::graphics) output_.forget_cursor();  // curses moved it
+    if (layout.view == View::text || layout.view == View::too_small) output_.forget_cursor();  // curses moved it
     output_.send(fd_);
 }
 
@@ -141,6 +151,37 @@ void ScreenPainter::paint_graphics(const Machine& m, const Layout& l) {
             changed_cells[static_cast<std::size_t>(col / 64)] |= cells << (col % 64);
             first = std::min(first, col + std::countr_zero(cells));
             last = col + 63 - std::countl_zero(cells);
+        }
+        if (last >= 0) send_row(l, row, shown_row, changed_cells, first, last);
+    }
+}
+
+void ScreenPainter::paint_scaled(const Machine& m, const Layout& l) {
+    // The cell rows to look at: every one after a full repaint, else those that show an
+    // LCD row with a changed byte.
+    std::vector<bool> rows(static_cast<std::size_t>(l.content.rows), full_);
+    if (!full_) {
+        const auto& changed = m.lcd.changed();
+        for (std::size_t word = 0; word < changed.size(); ++word) {
+            for (std::uint64_t bits = changed[word]; bits; bits &= bits - 1) {
+                const int y = (static_cast<int>(word * 64) + std::countr_zero(bits)) / 30;
+                for (int r = scaled_->first_cell_row(y); r <= scaled_->last_cell_row(y); ++r) rows[static_cast<std::size_t>(r)] = true;
+            }
+        }
+    }
+    std::vector<std::uint8_t> now(static_cast<std::size_t>(l.content.cols));
+    for (int row = 0; row < l.content.rows; ++row) {
+        if (!rows[static_cast<std::size_t>(row)]) continue;
+        scaled_->row_patterns(m.lcd.memory(), row, now.data());
+        std::uint8_t* shown_row = &patterns_[static_cast<std::size_t>(row * l.content.cols)];
+        std::array<std::uint64_t, 4> changed_cells{};
+        int first = l.content.cols, last = -1;
+        for (int col = 0; col < l.content.cols; ++col) {
+            if (shown_row[col] == now[static_cast<std::size_t>(col)]) continue;
+            shown_row[col] = now[static_cast<std::size_t>(col)];
+            changed_cells[static_cast<std::size_t>(col / 64)] |= std::uint64_t{1} << (col % 64);
+            first = std::min(first, col);
+            last = col;
         }
         if (last >= 0) send_row(l, row, shown_row, changed_cells, first, last);
     }

@@ -5,11 +5,13 @@
 // glyph changed, so that a move costs what it changes.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/terminal/cell_output.hpp"
 #include "host/terminal/layout.hpp"
+#include "host/terminal/scaled_lcd.hpp"
 
 namespace host {
 
@@ -38,6 +40,7 @@ private:
 
     void start(const Layout& layout, Size terminal);
     void paint_graphics(const Machine& machine, const Layout& layout);
+    void paint_scaled(const Machine& machine, const Layout& layout);
     void send_row(const Layout& l, int row, const std::uint8_t* shown_row, const std::array<std::uint64_t, 4>& changed,
                   int first, int last);
     void paint_text(const Machine& machine, const Layout& layout);
@@ -52,6 +55,7 @@ private:
     std::vector<std::uint32_t> shown_;    // per text cell: its character and attribute
     std::vector<std::uint8_t> patterns_;  // per LCD cell: its pattern
     std::array<Glyph, 256> glyphs_{};   // the block set's glyphs as UTF-8, by pattern
+    std::optional<ScaledLcd> scaled_;     // the scaled view's sampling
     CellOutput output_;
     int cursor_ = -1;  // the curses cursor visibility set last
 };
