@@ -1,6 +1,6 @@
 # The README's two commands: `make play` builds and starts the game, `make test` builds
 # and runs every test, then all of them again under AddressSanitizer and UBSan.
-PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux
+PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux zlib1g-dev xterm xvfb x11-apps valgrind
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: play test programs deps clean

@@ -148,7 +148,7 @@ struct Setup {
         : mode(m),
           layout(host::terminal::choose_layout({1000, 1000}, true, m)),
           pty(layout.needed),
-          frontend({.in = pty.in(), .out = pty.out(), .term = "xterm-256color", .pixels = m, .catch_signals = false}) {
+          frontend({.in = pty.in(), .out = pty.out(), .term = "xterm-256color", .pixels = m, .images = {}, .ask = false, .catch_signals = false}) {
         if (!frontend.ok()) throw std::runtime_error("no terminfo entry for xterm-256color");
         host::reset_machine(nullptr);
         host::machine().mode = host::mode_graphics;

@@ -28,10 +28,11 @@ public:
         size_ += static_cast<std::size_t>(length);
         ++column_;
     }
-    // Bytes that leave the cursor somewhere this output does not follow (an image).
-    void raw(std::string_view bytes) {
+    // Bytes that leave the cursor where it was (`stays`), or somewhere this output does
+    // not follow (a sixel image).
+    void raw(std::string_view bytes, bool stays = false) {
         append(bytes);
-        known_ = false;
+        known_ = known_ && stays;
     }
     // Blanks `cells` cells from the cursor on with the terminal's erase-characters control
     // (ECH); the cursor stays.

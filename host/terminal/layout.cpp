@@ -1,5 +1,7 @@
 #include "host/terminal/layout.hpp"
 
+#include <algorithm>
+
 namespace host::terminal {
 namespace {
 
@@ -46,8 +48,24 @@ Layout scaled_in(const BlockSet& set, Size terminal) {
 
 }  // namespace
 
-Layout choose_layout(Size terminal, bool graphics, std::optional<PixelMode> forced) {
+Layout images_in(CellPixels cell, Size terminal) {
+    const int across = (terminal.cols - frame) * cell.width, down = (terminal.rows - frame) * cell.height;
+    const int scale = std::min(across / 240, down / 64);
+    const Size content{(240 * scale + cell.width - 1) / cell.width, (64 * scale + cell.height - 1) / cell.height};
+    Layout layout = placed(View::images, nullptr, content, terminal);
+    layout.scale = scale;
+    layout.cell = cell;
+    if (scale < 1) layout.view = View::too_small;
+    return layout;
+}
+
+Layout choose_layout(Size terminal, bool graphics, std::optional<PixelMode> forced, std::optional<CellPixels> images) {
     if (!graphics) return placed(View::text, nullptr, text_screen, terminal);
+    if (images && images->width > 0 && images->height > 0 && terminal.cols >= text_screen.cols + frame &&
+        terminal.rows >= text_screen.rows + frame) {
+        const Layout layout = images_in(*images, terminal);
+        if (layout.view == View::images) return layout;
+    }
     if (forced) {
         const Layout exact = graphics_in(block_set(*forced), terminal);
         return exact.view != View::too_small ? exact : scaled_in(block_set(*forced), terminal);

@@ -14,7 +14,13 @@ struct Size {
     bool operator==(const Size&) const = default;
 };
 
-enum class View { text, graphics, scaled, too_small };
+enum class View { text, graphics, scaled, images, too_small };
+
+// A terminal cell's size in pixels, where the terminal shows images.
+struct CellPixels {
+    int width = 0, height = 0;
+    bool operator==(const CellPixels&) const = default;
+};
 
 struct Layout {
     View view = View::too_small;
@@ -24,13 +30,18 @@ struct Layout {
     int top = 0, left = 0;             // the content's first cell in the terminal
     Size dots;                         // scaled: the LCD's size in the set's pixels
     Size exact;                        // scaled: the terminal size that shows its exact pixels
+    int scale = 0;                     // images: the LCD's pixels are scale x scale
+    CellPixels cell;                   // images: a cell's size in pixels
     bool operator==(const Layout&) const = default;
 };
 
 // The layout of the text screen or of the LCD in a terminal of `terminal` cells. The LCD
 // takes half blocks when they fit and braille otherwise, unless `forced` names the set;
 // when the set's exact pixels do not fit, it is scaled down with the set (forced) or the
-// set that gives it the most pixels. Below the text screen's size (42 x 10) nothing fits.
-Layout choose_layout(Size terminal, bool graphics, std::optional<PixelMode> forced);
+// set that gives it the most pixels. Where the terminal shows images (`images` gives its
+// cells' size), the LCD is an image at the largest whole scale that fits, centred, unless
+// not even one fits. Below the text screen's size (42 x 10) nothing fits.
+Layout choose_layout(Size terminal, bool graphics, std::optional<PixelMode> forced,
+                     std::optional<CellPixels> images = std::nullopt);
 
 }  // namespace host::terminal

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/cp437.hpp"
+#include "host/terminal/image_encoding.hpp"
 #include "host/terminal/pixel_glyphs.hpp"
 #include "host/terminal/terminfo.hpp"
 #include "host/machine.hpp"
@@ -83,6 +84,9 @@ void ScreenPainter::start(const Layout& layout, Size terminal) {
     patterns_.assign(static_cast<std::size_t>(layout.content.cols * layout.content.rows + 8), 0);
     scaled_.reset();
     if (layout.view == View::scaled) scaled_.emplace(*layout.pixels, layout.dots.cols, layout.dots.rows);
+    if (protocol_ == ImageProtocol::kitty) output_.raw(kitty_delete(0));
+    images_.reset();
+    if (layout.view == View::images) images_.emplace(*protocol_, layout, dark_, light_);
     if (layout.pixels) {
         for (std::size_t pattern = 0; pattern < layout.pixels->glyphs.size(); ++pattern) {
             std::string utf8;
@@ -102,6 +106,7 @@ void ScreenPainter::paint(const Machine& m, const Layout& layout, Size terminal)
     if (!valid_ || layout != layout_ || terminal != terminal_) start(layout, terminal);
     if (layout.view == View::graphics) paint_graphics(m, layout);
     if (layout.view == View::scaled) paint_scaled(m, layout);
+    if (layout.view == View::images) paint_images(m);
     if (layout.view == View::text) paint_text(m, layout);
     full_ = false;
     place_cursor(m, layout);
@@ -154,6 +159,14 @@ void ScreenPainter::paint_graphics(const Machine& m, const Layout& l) {
         }
         if (last >= 0) send_row(l, row, shown_row, changed_cells, first, last);
     }
+}
+
+void ScreenPainter::paint_images(const Machine& m) { images_->paint(m.lcd.memory(), m.lcd.changed(), full_, output_); }
+
+void ScreenPainter::remove_images() {
+    if (protocol_ != ImageProtocol::kitty) return;
+    output_.raw(kitty_delete(0));
+    output_.send(fd_);
 }
 
 void ScreenPainter::paint_scaled(const Machine& m, const Layout& l) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/terminal/cell_output.hpp"
+#include "host/terminal/image_view.hpp"
 #include "host/terminal/layout.hpp"
 #include "host/terminal/scaled_lcd.hpp"
 
@@ -31,6 +32,14 @@ public:
     void paint(const Machine& machine, const Layout& layout, Size terminal);
     // Makes the next paint draw every cell again.
     void forget() { valid_ = false; }
+    // Images views show the LCD with `protocol`, in these colours.
+    void use_images(ImageProtocol protocol, Rgb dark, Rgb light) {
+        protocol_ = protocol;
+        dark_ = dark;
+        light_ = light;
+    }
+    // Takes the images off the screen (kitty keeps them past a clear), before curses ends.
+    void remove_images();
 
 private:
     struct Glyph {
@@ -41,6 +50,7 @@ private:
     void start(const Layout& layout, Size terminal);
     void paint_graphics(const Machine& machine, const Layout& layout);
     void paint_scaled(const Machine& machine, const Layout& layout);
+    void paint_images(const Machine& machine);
     void send_row(const Layout& l, int row, const std::uint8_t* shown_row, const std::array<std::uint64_t, 4>& changed,
                   int first, int last);
     void paint_text(const Machine& machine, const Layout& layout);
@@ -56,6 +66,9 @@ private:
     std::vector<std::uint8_t> patterns_;  // per LCD cell: its pattern
     std::array<Glyph, 256> glyphs_{};   // the block set's glyphs as UTF-8, by pattern
     std::optional<ScaledLcd> scaled_;     // the scaled view's sampling
+    std::optional<ImageProtocol> protocol_;
+    Rgb dark_, light_;
+    std::optional<ImageView> images_;     // the images view's state
     CellOutput output_;
     int cursor_ = -1;  // the curses cursor visibility set last
 };

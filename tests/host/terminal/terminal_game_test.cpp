@@ -317,7 +317,7 @@ TEST(TerminalGame, RefusedBeforeTheScreenIsTouched) {
         {"TERM", "no-such-terminal", 1, "terminfo has no entry for the terminal \"no-such-terminal\""},
         {"TERM", "dumb", 1, "the terminal \"dumb\" cannot place the cursor"},
         {"TERM", "vt52", 1, "the terminal \"vt52\" does not take ANSI cursor controls"},
-        {"SLIDEPIX_PIXELS", "ascii", 2, "SLIDEPIX_PIXELS must be half, braille, quadrant or sextant"},
+        {"SLIDEPIX_PIXELS", "ascii", 2, "SLIDEPIX_PIXELS must be half, braille, quadrant, sextant, kitty or sixel"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variable);

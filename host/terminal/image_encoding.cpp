@@ -1,0 +1,116 @@
+#include "host/terminal/image_encoding.hpp"
+
+#include <zlib.h>
+
+#include <vector>
+
+namespace host::terminal {
+namespace {
+
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+std::string base64(const unsigned char* data, std::size_t size) {
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((size + 2) / 3 * 4);
+    for (std::size_t i = 0; i < size; i += 3) {
+        const unsigned v = (data[i] << 16) | (i + 1 < size ? data[i + 1] << 8 : 0) | (i + 2 < size ? data[i + 2] : 0);
+        out += digits[(v >> 18) & 63];
+        out += digits[(v >> 12) & 63];
+        out += i + 1 < size ? digits[(v >> 6) & 63] : '=';
+        out += i + 2 < size ? digits[v & 63] : '=';
+    }
+    return out;
+}
+
+int percent(std::uint8_t value) { return (value * 100 + 127) / 255; }
+
+}  // namespace
+
+bool LcdImage::dark_at(int px, int py) const {
+    const int x_lcd = floor_div(x + px, scale), y_lcd = floor_div(y + py, scale);
+    if (x_lcd < 0 || x_lcd >= 240 || y_lcd < 0 || y_lcd >= 64) return false;
+    return ((*memory)[static_cast<std::size_t>(y_lcd * 30 + x_lcd / 8)] >> (x_lcd % 8)) & 1;
+}
+
+std::string kitty_image(const LcdImage& image, int id, int x_offset, int y_offset) {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
+    std::size_t at = 0;
+    for (int py = 0; py < image.height; ++py) {
+        for (int px = 0; px < image.width; ++px) {
+            const Rgb& c = image.dark_at(px, py) ? image.dark : image.light;
+            rgb[at++] = c.r;
+            rgb[at++] = c.g;
+            rgb[at++] = c.b;
+        }
+    }
+    uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
+    std::vector<unsigned char> packed(packed_size);
+    if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 6) != Z_OK) return "";
+    const std::string payload = base64(packed.data(), packed_size);
+    // The payload goes in chunks of at most 4096 bytes, each but the last marked m=1.
+    constexpr std::size_t chunk = 4096;
+    std::string out;
+    for (std::size_t from = 0; from < payload.size() || from == 0; from += chunk) {
+        const bool more = from + chunk < payload.size();
+        out += "\x1b_G";
+        if (from == 0) {
+            out += "a=T,f=24,o=z,q=2,C=1,i=" + std::to_string(id) + ",s=" + std::to_string(image.width) +
+                   ",v=" + std::to_string(image.height) + ",X=" + std::to_string(x_offset) +
+                   ",Y=" + std::to_string(y_offset) + ",";
+        }
+        out += more ? "m=1;" : "m=0;";
+        out.append(payload, from, chunk);
+        out += "\x1b\\";
+        if (payload.empty()) break;
+    }
+    return out;
+}
+
+std::string kitty_delete(int id) {
+    if (id == 0) return "\x1b_Ga=d,d=A,q=2\x1b\\";
+    return "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(id) + "\x1b\\";
+}
+
+std::string sixel_image(const LcdImage& image) {
+    // P2 = 1: pixels no register sets stay as they are, so rows past the image's height in
+    // its last band of six are left alone. Raster attributes: square pixels, the size.
+    std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(image.width) + ";" + std::to_string(image.height);
+    const Rgb colours[2] = {image.light, image.dark};
+    for (int c = 0; c < 2; ++c) {
+        out += "#" + std::to_string(c) + ";2;" + std::to_string(percent(colours[c].r)) + ";" +
+               std::to_string(percent(colours[c].g)) + ";" + std::to_string(percent(colours[c].b));
+    }
+    std::vector<unsigned char> sixels(static_cast<std::size_t>(image.width));
+    for (int band = 0; band * 6 < image.height; ++band) {
+        if (band > 0) out += '-';
+        for (int c = 0; c < 2; ++c) {
+            for (int px = 0; px < image.width; ++px) {
+                unsigned bits = 0;
+                for (int row = 0; row < 6 && band * 6 + row < image.height; ++row) {
+                    if (image.dark_at(px, band * 6 + row) == (c == 1)) bits |= 1u << row;
+                }
+                sixels[static_cast<std::size_t>(px)] = static_cast<unsigned char>(bits);
+            }
+            int end = image.width;  // empty sixels at the end of a line need not be sent
+            while (end > 0 && sixels[static_cast<std::size_t>(end - 1)] == 0) --end;
+            if (end == 0) continue;
+            if (c == 1) out += '$';  // back to the band's start for the second colour
+            out += "#" + std::to_string(c);
+            for (int px = 0; px < end;) {
+                int run = 1;
+                while (px + run < end && sixels[static_cast<std::size_t>(px + run)] == sixels[static_cast<std::size_t>(px)]) ++run;
+                const char ch = static_cast<char>(63 + sixels[static_cast<std::size_t>(px)]);
+                if (run > 3) {
+                    out += "!" + std::to_string(run) + ch;
+                } else {
+                    out.append(static_cast<std::size_t>(run), ch);
+                }
+                px += run;
+            }
+        }
+    }
+    return out + "\x1b\\";
+}
+
+}  // namespace host::terminal
