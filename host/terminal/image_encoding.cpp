@@ -33,36 +33,62 @@ bool LcdImage::dark_at(int px, int py) const {
     return ((*memory)[static_cast<std::size_t>(y_lcd * 30 + x_lcd / 8)] >> (x_lcd % 8)) & 1;
 }
 
-std::string kitty_image(const LcdImage& image, int id, int x_offset, int y_offset) {
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
-    std::size_t at = 0;
+namespace {
+
+// A PNG of `image` with a palette of its two colours, one bit a pixel: the smallest form
+// kitty takes, and rows that repeat at a scale compress to almost nothing.
+std::string png(const LcdImage& image) {
+    const std::size_t row_bytes = 1 + (static_cast<std::size_t>(image.width) + 7) / 8;  // filter byte: none
+    std::vector<unsigned char> rows(row_bytes * static_cast<std::size_t>(image.height), 0);
     for (int py = 0; py < image.height; ++py) {
+        unsigned char* row = &rows[static_cast<std::size_t>(py) * row_bytes + 1];
         for (int px = 0; px < image.width; ++px) {
-            const Rgb& c = image.dark_at(px, py) ? image.dark : image.light;
-            rgb[at++] = c.r;
-            rgb[at++] = c.g;
-            rgb[at++] = c.b;
+            if (image.dark_at(px, py)) row[px / 8] |= static_cast<unsigned char>(0x80 >> (px % 8));
         }
     }
-    uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
+    uLongf packed_size = compressBound(static_cast<uLong>(rows.size()));
     std::vector<unsigned char> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 6) != Z_OK) return "";
-    const std::string payload = base64(packed.data(), packed_size);
+    if (compress2(packed.data(), &packed_size, rows.data(), static_cast<uLong>(rows.size()), 9) != Z_OK) return "";
+    std::string out = "\x89PNG\r\n\x1a\n";
+    const auto chunk = [&out](const char* type, const std::string& data) {
+        const auto be32 = [&out](std::uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+        };
+        be32(static_cast<std::uint32_t>(data.size()));
+        const std::string body = std::string(type) + data;
+        out += body;
+        be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    };
+    std::string header;
+    for (const std::uint32_t v : {static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height)}) {
+        for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((v >> shift) & 0xFF);
+    }
+    header += std::string("\x01\x03\x00\x00\x00", 5);  // 1 bit, palette, deflate, no filter choice, no interlace
+    chunk("IHDR", header);
+    chunk("PLTE", std::string{static_cast<char>(image.light.r), static_cast<char>(image.light.g), static_cast<char>(image.light.b),
+                              static_cast<char>(image.dark.r), static_cast<char>(image.dark.g), static_cast<char>(image.dark.b)});
+    chunk("IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packed_size));
+    chunk("IEND", "");
+    return out;
+}
+
+}  // namespace
+
+std::string kitty_image(const LcdImage& image, int id, int x_offset, int y_offset) {
+    const std::string file = png(image);
+    const std::string payload = base64(reinterpret_cast<const unsigned char*>(file.data()), file.size());
     // The payload goes in chunks of at most 4096 bytes, each but the last marked m=1.
     constexpr std::size_t chunk = 4096;
     std::string out;
-    for (std::size_t from = 0; from < payload.size() || from == 0; from += chunk) {
-        const bool more = from + chunk < payload.size();
+    for (std::size_t from = 0; from < payload.size(); from += chunk) {
         out += "\x1b_G";
         if (from == 0) {
-            out += "a=T,f=24,o=z,q=2,C=1,i=" + std::to_string(id) + ",s=" + std::to_string(image.width) +
-                   ",v=" + std::to_string(image.height) + ",X=" + std::to_string(x_offset) +
+            out += "a=T,f=100,q=2,C=1,i=" + std::to_string(id) + ",X=" + std::to_string(x_offset) +
                    ",Y=" + std::to_string(y_offset) + ",";
         }
-        out += more ? "m=1;" : "m=0;";
+        out += from + chunk < payload.size() ? "m=1;" : "m=0;";
         out.append(payload, from, chunk);
         out += "\x1b\\";
-        if (payload.empty()) break;
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The LCD, or a rectangle of it, as an image for a terminal that shows pixels: the kitty
-// graphics protocol (RGB, compressed with zlib) or sixel (two colour registers). Written
+// graphics protocol (a PNG of one bit a pixel, compressed with zlib) or sixel (two colour
+// registers). Written
 // here rather than taken from libsixel: a two-colour image is a few dozen lines either
 // way, and one small encoder for each protocol keeps both alike and testable.
 #include <array>

@@ -77,30 +77,38 @@ void ImageView::paint(const std::array<std::uint8_t, 1920>& memory, const LcdCon
     for (const PixelRect& rect : changed_rects(changed)) send(memory, rect, out);
 }
 
-void ImageView::send(const std::array<std::uint8_t, 1920>& memory, const PixelRect& rect, CellOutput& out) {
+ImageView::Placement ImageView::image_for(const std::array<std::uint8_t, 1920>& memory, const PixelRect& rect,
+                                          int id) const {
     const int k = layout_.scale, cw = layout_.cell.width, ch = layout_.cell.height;
     // Where the rectangle's first pixel falls, in pixels from the LCD's first cell.
     const int px = rect.x0 * k, py = rect.y0 * k;
     const int col = px / cw, row = py / ch;
-    out.move_to(layout_.top + row, layout_.left + col);
     if (protocol_ == ImageProtocol::kitty) {
         const LcdImage image{&memory, k, px, py, (rect.x1 - rect.x0) * k, (rect.y1 - rect.y0) * k, dark_, light_};
-        const int id = next_id_;
-        next_id_ = next_id_ == 0x7FFFFFFF ? 1 : next_id_ + 1;
-        out.raw(kitty_image(image, id, px % cw, py % ch), true);
-        // Images the new one covers whole are gone from sight: free them.
-        std::erase_if(placed_, [&](const Placed& p) {
-            if (!rect.contains(p.rect)) return false;
-            out.raw(kitty_delete(p.id), true);
-            return true;
-        });
-        placed_.push_back({id, rect});
-    } else {
-        // A sixel image starts at its cell's top left corner.
-        const int x = col * cw, y = row * ch;
-        const LcdImage image{&memory, k, x, y, rect.x1 * k - x, rect.y1 * k - y, dark_, light_};
-        out.raw(sixel_image(image));
+        return {row, col, kitty_image(image, id, px % cw, py % ch)};
     }
+    const int x = col * cw, y = row * ch;
+    const LcdImage image{&memory, k, x, y, rect.x1 * k - x, rect.y1 * k - y, dark_, light_};
+    return {row, col, sixel_image(image)};
+}
+
+void ImageView::send(const std::array<std::uint8_t, 1920>& memory, const PixelRect& rect, CellOutput& out) {
+    const int id = next_id_;
+    const Placement image = image_for(memory, rect, id);
+    out.move_to(layout_.top + image.row, layout_.left + image.col);
+    if (protocol_ == ImageProtocol::sixel) {
+        out.raw(image.bytes);  // the cursor ends where the terminal puts it
+        return;
+    }
+    next_id_ = next_id_ == 0x7FFFFFFF ? 1 : next_id_ + 1;
+    out.raw(image.bytes, true);
+    // Images the new one covers whole are gone from sight: free them.
+    std::erase_if(placed_, [&](const Placed& p) {
+        if (!rect.contains(p.rect)) return false;
+        out.raw(kitty_delete(p.id), true);
+        return true;
+    });
+    placed_.push_back({id, rect});
 }
 
 }  // namespace host::terminal

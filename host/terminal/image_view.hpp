@@ -37,6 +37,14 @@ public:
     void paint(const std::array<std::uint8_t, 1920>& memory, const LcdController::ChangeBits& changed, bool full,
                CellOutput& out);
 
+    // The image that shows `rect`, and the cell (of the content) where it is placed: for
+    // kitty exactly the rectangle, offset into its cell; for sixel from its cell's corner.
+    struct Placement {
+        int row, col;
+        std::string bytes;
+    };
+    Placement image_for(const std::array<std::uint8_t, 1920>& memory, const PixelRect& rect, int id) const;
+
 private:
     void send(const std::array<std::uint8_t, 1920>& memory, const PixelRect& rect, CellOutput& out);
 

@@ -73,8 +73,8 @@ TerminalFrontend::TerminalFrontend(const TerminalOptions& options)
     set_escdelay(escape_delay_ms);
     typeahead(-1);  // a present shows the screen now, keys waiting or not
     add_common_key_sequences();
-    if (options.ask && !forced_) {
-        answers_ = ask_terminal(in_fd_, out_fd_, answer_time);
+    if (!forced_) {
+        if (options.ask) answers_ = ask_terminal(in_fd_, out_fd_, answer_time);
         // Keys typed while the terminal answered go back to curses, in order.
         for (auto c = answers_.typed.rbegin(); c != answers_.typed.rend(); ++c) ungetch(static_cast<unsigned char>(*c));
         typed_waiting_ = !answers_.typed.empty();

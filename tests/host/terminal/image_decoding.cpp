@@ -60,6 +60,53 @@ std::vector<std::pair<std::map<std::string, std::string>, std::string>> kitty_co
 
 }  // namespace
 
+// The pixels of a PNG with a palette of two colours, one bit a pixel, rows unfiltered.
+std::optional<DecodedImage> decode_png(const std::string& file) {
+    if (file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return std::nullopt;
+    const auto be32 = [&](std::size_t at) {
+        const auto* p = reinterpret_cast<const unsigned char*>(file.data()) + at;
+        return static_cast<std::uint32_t>(p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+    };
+    DecodedImage image;
+    std::uint32_t palette[2] = {0, 0};
+    std::string idat;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t length = be32(at);
+        const std::string type = file.substr(at + 4, 4);
+        const std::string data = file.substr(at + 8, length);
+        if (crc32(0, reinterpret_cast<const Bytef*>(file.data() + at + 4), length + 4) != be32(at + 8 + length))
+            return std::nullopt;
+        if (type == "IHDR") {
+            image.width = static_cast<int>(be32(at + 8));
+            image.height = static_cast<int>(be32(at + 12));
+            if (data.substr(8, 5) != std::string("\x01\x03\x00\x00\x00", 5)) return std::nullopt;
+        } else if (type == "PLTE") {
+            for (int i = 0; i < 2; ++i) {
+                palette[i] = static_cast<std::uint32_t>(static_cast<unsigned char>(data[3 * i]) << 16 |
+                                                        static_cast<unsigned char>(data[3 * i + 1]) << 8 |
+                                                        static_cast<unsigned char>(data[3 * i + 2]));
+            }
+        } else if (type == "IDAT") {
+            idat += data;
+        }
+        at += 12 + length;
+    }
+    const std::size_t row_bytes = 1 + (static_cast<std::size_t>(image.width) + 7) / 8;
+    std::string rows(row_bytes * static_cast<std::size_t>(image.height), '\0');
+    uLongf size = static_cast<uLongf>(rows.size());
+    if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &size, reinterpret_cast<const Bytef*>(idat.data()),
+                   static_cast<uLong>(idat.size())) != Z_OK ||
+        size != rows.size())
+        return std::nullopt;
+    for (int y = 0; y < image.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * row_bytes;
+        if (rows[row] != 0) return std::nullopt;  // filter: none
+        for (int x = 0; x < image.width; ++x)
+            image.pixels.push_back(palette[(static_cast<unsigned char>(rows[row + 1 + x / 8]) >> (7 - x % 8)) & 1]);
+    }
+    return image;
+}
+
 std::optional<std::vector<DecodedImage>> decode_kitty(std::string_view bytes) {
     std::vector<DecodedImage> images;
     std::map<std::string, std::string> first;
@@ -68,7 +115,7 @@ std::optional<std::vector<DecodedImage>> decode_kitty(std::string_view bytes) {
     for (const auto& [keys, data] : kitty_commands(bytes)) {
         if (!open) {
             if (keys.count("a") && keys.at("a") == "d") continue;
-            if (!keys.count("a") || keys.at("a") != "T" || keys.at("f") != "24" || keys.at("o") != "z") return std::nullopt;
+            if (!keys.count("a") || keys.at("a") != "T" || keys.at("f") != "100") return std::nullopt;
             first = keys;
             payload.clear();
             open = true;
@@ -76,26 +123,14 @@ std::optional<std::vector<DecodedImage>> decode_kitty(std::string_view bytes) {
         payload += data;
         if (keys.count("m") && keys.at("m") == "1") continue;
         open = false;
-        const auto packed = unbase64(payload);
-        if (!packed) return std::nullopt;
-        DecodedImage image;
-        image.width = std::stoi(first.at("s"));
-        image.height = std::stoi(first.at("v"));
-        image.id = std::stoi(first.at("i"));
-        image.x_offset = first.count("X") ? std::stoi(first.at("X")) : 0;
-        image.y_offset = first.count("Y") ? std::stoi(first.at("Y")) : 0;
-        std::string rgb(static_cast<std::size_t>(image.width * image.height * 3), '\0');
-        uLongf size = static_cast<uLongf>(rgb.size());
-        if (uncompress(reinterpret_cast<Bytef*>(rgb.data()), &size, reinterpret_cast<const Bytef*>(packed->data()),
-                       static_cast<uLong>(packed->size())) != Z_OK ||
-            size != rgb.size())
-            return std::nullopt;
-        for (std::size_t i = 0; i < rgb.size(); i += 3) {
-            image.pixels.push_back(static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[i]) << 16 |
-                                                              static_cast<unsigned char>(rgb[i + 1]) << 8 |
-                                                              static_cast<unsigned char>(rgb[i + 2])));
-        }
-        images.push_back(std::move(image));
+        const auto file = unbase64(payload);
+        if (!file) return std::nullopt;
+        auto image = decode_png(*file);
+        if (!image) return std::nullopt;
+        image->id = std::stoi(first.at("i"));
+        image->x_offset = first.count("X") ? std::stoi(first.at("X")) : 0;
+        image->y_offset = first.count("Y") ? std::stoi(first.at("Y")) : 0;
+        images.push_back(std::move(*image));
     }
     if (open) return std::nullopt;
     return images;
