@@ -4,6 +4,7 @@
 // valgrind's callgrind, which makes them repeatable) and the bytes sent, each beside its
 // limit; then the start-up: the instructions of its presents (the dissolve is most of
 // them), its CPU time, the wall time to the title, and the peak memory, without valgrind.
+// The last row leaves the choice to the front-end in an 80 x 24 terminal: the scaled view.
 //
 //   build/bench/terminal_game_bench [moves [directory]]   (valgrind must be installed)
 //
@@ -28,6 +29,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -39,11 +41,15 @@ struct View {
     int cols, rows;      // the terminal: exact pixels for the symbol sets
 };
 
+// The block sets forced at their exact size, then the choice made by asking the terminal
+// (this one answers like a terminal without images) in the commonest size, 80 x 24.
 constexpr View views[] = {
-    {"half", 242, 34}, {"braille", 122, 18}, {"quadrant", 122, 34}, {"sextant", 122, 24},
+    {"half", 242, 34}, {"braille", 122, 18}, {"quadrant", 122, 34}, {"sextant", 122, 24}, {"", 80, 24},
 };
 
 constexpr double instruction_limit = 100'000;
+
+std::string name(const View& view) { return *view.pixels ? view.pixels : "auto"; }
 
 struct Outcome {
     std::size_t bytes = 0;           // sent to the terminal
@@ -62,14 +68,14 @@ Outcome play(const View& view, const std::string& keys, bool callgrind, const st
     ws.ws_col = static_cast<unsigned short>(view.cols);
     ws.ws_row = static_cast<unsigned short>(view.rows);
     Outcome out;
-    if (callgrind) out.callgrind_file = (dir / (std::string("callgrind.") + view.pixels + "." + std::to_string(keys.size()))).string();
+    if (callgrind) out.callgrind_file = (dir / ("callgrind." + name(view) + "." + std::to_string(keys.size()))).string();
     int master = -1;
     const auto started = Clock::now();
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid < 0) throw std::runtime_error("forkpty");
     if (pid == 0) {
         setenv("SLIDEPIX_DISPLAY", "terminal", 1);
-        setenv("SLIDEPIX_PIXELS", view.pixels, 1);
+        if (*view.pixels) setenv("SLIDEPIX_PIXELS", view.pixels, 1);
         setenv("SLIDEPIX_TIME", "1000000", 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
@@ -97,6 +103,10 @@ Outcome play(const View& view, const std::string& keys, bool callgrind, const st
             if (got <= 0) break;  // the child is gone
             out.bytes += static_cast<std::size_t>(got);
             last_output = Clock::now();
+            // Asked what it is, the terminal answers like one that shows no images.
+            if (std::string_view(buffer, static_cast<std::size_t>(got)).find("\x1b[c") != std::string_view::npos &&
+                write(master, "\x1b[?62;22c", 10) != 10)
+                break;
             if (out.seconds_to_title == 0) {
                 seen.append(buffer, static_cast<std::size_t>(got));
                 if (seen.find("RLM Puzzle") != std::string::npos)
@@ -157,14 +167,14 @@ int main(int argc, char** argv) {
         const Outcome start = play(view, "x", true, dir);
         const Outcome plain = play(view, "x", false, dir);
         if (a.status != 0 || b.status != 0 || start.status != 0 || plain.status != 0) {
-            std::fprintf(stderr, "%s: a game did not end normally\n", view.pixels);
+            std::fprintf(stderr, "%s: a game did not end normally\n", name(view).c_str());
             ++failures;
             continue;
         }
         const double per_move = (instructions(b.callgrind_file) - instructions(a.callgrind_file)) / moves;
         const double bytes = (static_cast<double>(b.bytes) - static_cast<double>(a.bytes)) / moves;
         if (per_move > instruction_limit) ++failures;
-        std::printf("%-9s %14.0f %10.0f %12.1f %12.0f %9.3fs %9.3fs %6ld KiB\n", view.pixels, per_move,
+        std::printf("%-9s %14.0f %10.0f %12.1f %12.0f %9.3fs %9.3fs %6ld KiB\n", name(view).c_str(), per_move,
                     instruction_limit, bytes, instructions(start.callgrind_file), plain.cpu_seconds,
                     plain.seconds_to_title, plain.peak_kib);
     }

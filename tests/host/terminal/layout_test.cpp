@@ -50,6 +50,37 @@ TEST(TerminalLayout, SizesAndPlaces) {
     }
 }
 
+// Where images show: the largest whole scale whose image and frame fit, centred; no scale
+// fits below 240 x 64 pixels inside the frame, and then block characters take over.
+TEST(TerminalLayout, ImagesAtTheLargestWholeScale) {
+    const struct {
+        Size terminal;
+        host::terminal::CellPixels cell;
+        View view;
+        int scale;
+        Size content;
+        int top, left;
+    } cases[] = {
+        {{100, 30}, {10, 20}, View::images, 4, {96, 13}, 8, 2},
+        {{80, 24}, {10, 20}, View::images, 3, {72, 10}, 7, 4},
+        {{130, 40}, {6, 13}, View::images, 3, {120, 15}, 12, 5},
+        {{42, 10}, {6, 13}, View::images, 1, {40, 5}, 2, 1},
+        {{30, 10}, {6, 13}, View::too_small, 0, {}, 0, 0},
+        {{60, 10}, {3, 6}, View::scaled, 0, {}, 0, 0},  // 174 pixels across: block characters, scaled
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.terminal.cols) + " x " + std::to_string(c.terminal.rows));
+        const auto layout = choose_layout(c.terminal, true, {}, c.cell);
+        EXPECT_EQ(layout.view, c.view);
+        if (c.view != View::images) continue;
+        EXPECT_EQ(layout.scale, c.scale);
+        EXPECT_EQ(layout.content, c.content);
+        EXPECT_EQ(layout.top, c.top);
+        EXPECT_EQ(layout.left, c.left);
+    }
+    EXPECT_EQ(choose_layout({100, 30}, false, {}, host::terminal::CellPixels{10, 20}).view, View::text);
+}
+
 // Too small for exact pixels: the LCD scaled down, its shape kept, with the set that gives
 // it the most pixels (or the one forced), centred; the size for exact pixels is named.
 TEST(TerminalLayout, ScaledWhereExactPixelsDoNotFit) {
