@@ -170,26 +170,36 @@ void ScreenPainter::remove_images() {
 }
 
 void ScreenPainter::paint_scaled(const Machine& m, const Layout& l) {
-    // The cell rows to look at: every one after a full repaint, else those that show an
-    // LCD row with a changed byte.
-    std::vector<bool> rows(static_cast<std::size_t>(l.content.rows), full_);
+    // The cells to look at, a range of columns in each row: every one after a full repaint,
+    // else those that show a changed byte's pixels or their neighbours (a one-pixel line
+    // that a change starts or ends shows in the cells beside it).
+    std::vector<std::pair<int, int>> columns(static_cast<std::size_t>(l.content.rows),
+                                             full_ ? std::pair{0, l.content.cols - 1} : std::pair{l.content.cols, -1});
     if (!full_) {
         const auto& changed = m.lcd.changed();
         for (std::size_t word = 0; word < changed.size(); ++word) {
             for (std::uint64_t bits = changed[word]; bits; bits &= bits - 1) {
-                const int y = (static_cast<int>(word * 64) + std::countr_zero(bits)) / 30;
-                for (int r = scaled_->first_cell_row(y); r <= scaled_->last_cell_row(y); ++r) rows[static_cast<std::size_t>(r)] = true;
+                const int address = static_cast<int>(word * 64) + std::countr_zero(bits);
+                const int y = address / 30, x = address % 30 * 8;
+                const int left = scaled_->first_cell_column(std::max(0, x - 1));
+                const int right = scaled_->last_cell_column(std::min(239, x + 8));
+                for (int r = scaled_->first_cell_row(std::max(0, y - 1)); r <= scaled_->last_cell_row(std::min(63, y + 1)); ++r) {
+                    auto& [from, to] = columns[static_cast<std::size_t>(r)];
+                    from = std::min(from, left);
+                    to = std::max(to, right);
+                }
             }
         }
     }
     std::vector<std::uint8_t> now(static_cast<std::size_t>(l.content.cols));
     for (int row = 0; row < l.content.rows; ++row) {
-        if (!rows[static_cast<std::size_t>(row)]) continue;
-        scaled_->row_patterns(m.lcd.memory(), row, now.data());
+        const auto [from, to] = columns[static_cast<std::size_t>(row)];
+        if (from > to) continue;
+        scaled_->row_patterns(m.lcd.memory(), row, now.data(), from, to);
         std::uint8_t* shown_row = &patterns_[static_cast<std::size_t>(row * l.content.cols)];
         std::array<std::uint64_t, 4> changed_cells{};
         int first = l.content.cols, last = -1;
-        for (int col = 0; col < l.content.cols; ++col) {
+        for (int col = from; col <= to; ++col) {
             if (shown_row[col] == now[static_cast<std::size_t>(col)]) continue;
             shown_row[col] = now[static_cast<std::size_t>(col)];
             changed_cells[static_cast<std::size_t>(col / 64)] |= std::uint64_t{1} << (col % 64);

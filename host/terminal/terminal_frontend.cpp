@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -75,9 +76,7 @@ TerminalFrontend::TerminalFrontend(const TerminalOptions& options)
     add_common_key_sequences();
     if (!forced_) {
         if (options.ask) answers_ = ask_terminal(in_fd_, out_fd_, answer_time);
-        // Keys typed while the terminal answered go back to curses, in order.
-        for (auto c = answers_.typed.rbegin(); c != answers_.typed.rend(); ++c) ungetch(static_cast<unsigned char>(*c));
-        typed_waiting_ = !answers_.typed.empty();
+        typed_ = answers_.typed;  // keys typed while the terminal answered
         protocol_ = options.images;
         if (!protocol_ && answers_.kitty) protocol_ = ImageProtocol::kitty;
         if (!protocol_ && answers_.sixel) protocol_ = ImageProtocol::sixel;
@@ -114,10 +113,13 @@ bool TerminalFrontend::present(const Machine& m) {
 }
 
 void TerminalFrontend::wait(Input& input, std::optional<Clock::time_point> deadline) {
-    const bool typed_before = typed_waiting_ && !too_small_;  // keys curses holds already
-    if (typed_before) typed_waiting_ = false;
-    if (!typed_before && wait_events(deadline, !too_small_) != Wake::input) return;
     std::deque<std::uint16_t> keys;
+    if (!typed_.empty() && !too_small_) {
+        key_words_of_bytes(typed_, keys);  // typed while the terminal answered
+        typed_.clear();
+    } else if (wait_events(deadline, !too_small_) != Wake::input) {
+        return;
+    }
     read_waiting_keys(keys);
     for (const std::uint16_t word : keys) input.key(word);
 }

@@ -78,7 +78,7 @@ private:
     ScreenPainter painter_;
     bool redraw_all_ = false;
     bool too_small_ = false;
-    bool typed_waiting_ = false;  // keys typed while the terminal answered, held by curses
+    std::string typed_;  // keys typed while the terminal answered, not yet handed in
     bool closed_ = false;
     std::string last_lines_;  // the text screen's lines, once the program ended by itself
 };
