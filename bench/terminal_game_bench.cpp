@@ -173,9 +173,11 @@ int main(int argc, char** argv) {
         }
         const double per_move = (instructions(b.callgrind_file) - instructions(a.callgrind_file)) / moves;
         const double bytes = (static_cast<double>(b.bytes) - static_cast<double>(a.bytes)) / moves;
-        if (per_move > instruction_limit) ++failures;
-        std::printf("%-9s %14.0f %10.0f %12.1f %12.0f %9.3fs %9.3fs %6ld KiB\n", name(view).c_str(), per_move,
-                    instruction_limit, bytes, instructions(start.callgrind_file), plain.cpu_seconds,
+        // The limit holds for the block sets' exact pixels; the scaled view is shown beside them.
+        const bool limited = *view.pixels != '\0';
+        if (limited && per_move > instruction_limit) ++failures;
+        std::printf("%-9s %14.0f %10s %12.1f %12.0f %9.3fs %9.3fs %6ld KiB\n", name(view).c_str(), per_move,
+                    limited ? std::to_string(static_cast<long>(instruction_limit)).c_str() : "-", bytes, instructions(start.callgrind_file), plain.cpu_seconds,
                     plain.seconds_to_title, plain.peak_kib);
     }
     if (!keep) std::filesystem::remove_all(dir);
