@@ -1,16 +1,18 @@
 # The README's two commands: `make play` builds and starts the game, `make test` builds
 # and runs every test: a normal build, the same again under AddressSanitizer and UBSan,
 # then the fuzzers for a short while each.
-BUILD_PACKAGES := cmake g++ make pkg-config libncurses-dev libpng-dev libjpeg-dev libsdl2-dev
+BUILD_PACKAGES := cmake g++ make pkg-config libncurses-dev libpng-dev libjpeg-dev libsdl2-dev zlib1g-dev
 # For make deb: dpkg-shlibdeps and dpkg-buildflags, and file, with which CPack finds the
 # programs whose libraries dpkg-shlibdeps looks up.
 DEB_PACKAGES := dpkg-dev file
 # libjpeg-turbo-progs (djpeg) and time (/usr/bin/time) are for bench/convert_bench.sh;
 # mandoc, desktop-file-utils, appstream and lintian check what make install and make deb
-# lay down.
+# lay down; xterm runs the terminal front-end's images in a real terminal, valgrind
+# counts the instructions a key costs in bench/.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-14-dev \
   libjpeg-turbo-progs time libx11-dev libxtst-dev xvfb \
-  mandoc desktop-file-utils appstream lintian $(DEB_PACKAGES)
+  mandoc desktop-file-utils appstream lintian $(DEB_PACKAGES) \
+  xterm x11-apps valgrind
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 # Debian's compiler and linker flags, with every hardening it offers.

@@ -1,7 +1,9 @@
 // What the terminal front-end sends: it runs on a pseudo-terminal while a move of the
 // puzzle (two tile-sized blocks of LCD writes, the blank and the tile that slid) is drawn
 // into the machine, and counts the bytes the terminal receives against the bytes of the
-// changed cells' glyphs alone; and the bytes of a frame in which every cell changes.
+// changed cells' glyphs alone and the goal (those and 6 bytes a row of them), or, for the
+// image views, against the two squares' own images (the goal a tenth more); and the bytes
+// of a frame in which every cell changes. The scaled view is measured at 80 x 24.
 //
 //   build/bench/terminal_bench
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 
 #include "host/cp437.hpp"
 #include "host/machine.hpp"
+#include "host/terminal/image_view.hpp"
 #include "host/terminal/layout.hpp"
 #include "host/terminal/pixel_glyphs.hpp"
 #include "host/terminal/terminal_frontend.hpp"
@@ -35,10 +38,13 @@ using host::terminal::PixelMode;
 // waits for the terminal.
 class Pty {
 public:
-    explicit Pty(host::terminal::Size size) {
+    // A terminal of `size` cells, each `cell` pixels when images show.
+    explicit Pty(host::terminal::Size size, host::terminal::CellPixels cell = {}) {
         winsize ws{};
         ws.ws_col = static_cast<unsigned short>(size.cols);
         ws.ws_row = static_cast<unsigned short>(size.rows);
+        ws.ws_xpixel = static_cast<unsigned short>(size.cols * cell.width);
+        ws.ws_ypixel = static_cast<unsigned short>(size.rows * cell.height);
         int slave = -1;
         if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
         in_ = fdopen(dup(slave), "r");
@@ -112,35 +118,69 @@ std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
     return bytes;
 }
 
-// The glyph bytes of the cells that differ between two LCD states.
-std::size_t changed_cell_bytes(const LcdController& before, const LcdController& after,
-                               const host::terminal::BlockSet& set) {
+// The glyph bytes of the cells that differ between two LCD states, and the goal for what
+// sending them costs: those bytes and 6 for each row of them (a line feed and a short
+// relative move).
+struct ChangedCells {
     std::size_t bytes = 0;
+    std::size_t goal = 0;
+};
+ChangedCells changed_cells(const LcdController& before, const LcdController& after, const host::terminal::BlockSet& set) {
+    ChangedCells changed;
     for (int row = 0; row < set.cells_down(); ++row) {
+        bool any = false;
         for (int col = 0; col < set.cells_across(); ++col) {
             const unsigned now = host::terminal::cell_pattern(after, set, col, row);
             if (now == host::terminal::cell_pattern(before, set, col, row)) continue;
             std::string utf8;
             host::append_utf8(utf8, set.glyphs[now]);
-            bytes += utf8.size();
+            changed.bytes += utf8.size();
+            any = true;
         }
+        if (any) changed.goal += 6;
     }
-    return bytes;
+    changed.goal += changed.bytes;
+    return changed;
 }
 
-constexpr bool graphics_screen = true;  // the layout of the LCD, not of the text screen
+// The views measured: the four block sets at their exact size (0-3), the LCD as kitty
+// and sixel images in a terminal of 100 x 30 cells of 10 x 20 pixels (4, 5), and the
+// scaled view in 80 x 24 (6).
+constexpr int kitty_view = 4, sixel_view = 5, scaled_view = 6;
+constexpr host::terminal::CellPixels image_cell{10, 20};
+constexpr host::terminal::Size image_terminal{100, 30}, scaled_terminal{80, 24};
+
+host::terminal::Size terminal_of(int view) {
+    if (view == kitty_view || view == sixel_view) return image_terminal;
+    if (view == scaled_view) return scaled_terminal;
+    return host::terminal::choose_layout({1000, 1000}, true, static_cast<PixelMode>(view)).needed;
+}
+
+std::string view_name(int view) {
+    if (view == kitty_view) return "kitty";
+    if (view == sixel_view) return "sixel";
+    if (view == scaled_view) return "scaled 80 x 24";
+    return std::string(host::terminal::block_set(static_cast<PixelMode>(view)).name);
+}
+
+host::terminal::TerminalOptions options_of(int view, const Pty& pty) {
+    host::terminal::TerminalOptions o{.in = pty.in(), .out = pty.out(), .term = "xterm-256color", .pixels = {},
+                                      .images = {}, .ask = false, .catch_signals = false};
+    if (view < kitty_view) o.pixels = static_cast<PixelMode>(view);
+    if (view == kitty_view) o.images = host::terminal::ImageProtocol::kitty;
+    if (view == sixel_view) o.images = host::terminal::ImageProtocol::sixel;
+    return o;
+}
 
 struct Setup {
-    PixelMode mode;
-    host::terminal::Layout layout;
+    int view;
     Pty pty;
     host::terminal::TerminalFrontend frontend;
 
-    explicit Setup(PixelMode m)
-        : mode(m),
-          layout(host::terminal::choose_layout({1000, 1000}, graphics_screen, m)),
-          pty(layout.needed),
-          frontend({.in = pty.in(), .out = pty.out(), .term = "xterm-256color", .pixels = m, .catch_signals = false}) {
+    explicit Setup(int v)
+        : view(v),
+          pty(terminal_of(v), v == kitty_view || v == sixel_view ? image_cell : host::terminal::CellPixels{}),
+          frontend(options_of(v, pty)) {
         if (!frontend.ok()) throw std::runtime_error("no terminfo entry for xterm-256color");
         host::reset_machine(nullptr);
         host::machine().mode = host::mode_graphics;
@@ -149,9 +189,23 @@ struct Setup {
         frontend.close();
         host::reset_machine(nullptr);
     }
+    bool symbols() const { return view < kitty_view; }
+    // Presents as the core does: what was shown is no longer a change.
+    void present() {
+        frontend.present(host::machine());
+        host::machine().lcd.forget_changes();
+    }
     void load(const std::vector<std::uint8_t>& picture) {
         auto& lcd = host::machine().lcd;
         for (int i = 0; i < LcdController::memory_bytes; ++i) lcd.load(i, picture[static_cast<std::size_t>(i)]);
+    }
+    // The bytes of the image that shows this LCD rectangle alone, as the view places it.
+    std::size_t image_bytes(const LcdController& lcd, int x, int y, int width, int height) const {
+        const auto layout = host::terminal::choose_layout(image_terminal, true, std::nullopt, image_cell);
+        const host::terminal::ImageView images(
+            view == kitty_view ? host::terminal::ImageProtocol::kitty : host::terminal::ImageProtocol::sixel, layout,
+            {0x10, 0x10, 0x10}, {0xF0, 0xF0, 0xE8});
+        return images.image_for(lcd.memory(), {x, y, x + width, y + height}, 1).bytes.size();
     }
 };
 
@@ -159,24 +213,24 @@ struct Setup {
 // blank slides into it, then back, one move an iteration. Direction 0 slides sideways,
 // 1 up and down.
 void BM_Move(benchmark::State& state) {
-    const auto mode = static_cast<PixelMode>(state.range(0));
+    const int view = static_cast<int>(state.range(0));
     const bool twelve = state.range(1) == 12;
     const bool vertical = state.range(2) == 1;
     const int width = twelve ? 5 : 3, height = twelve ? 32 : 16;
     const int col = twelve ? 2 : 4, row = vertical ? 0 : (twelve ? 0 : 1);
     const int col2 = vertical ? col : col + 1, row2 = vertical ? row + 1 : row;
 
-    Setup setup(mode);
+    Setup setup(view);
     setup.load(random_bytes(LcdController::memory_bytes, 1));
     const auto tile = random_bytes(static_cast<std::size_t>(width * height), 2);
     const std::vector<std::uint8_t> blank(static_cast<std::size_t>(width * height), 0);
     auto& lcd = host::machine().lcd;
     put_block(lcd, tile, col * width, row * height, width, height);
     put_block(lcd, blank, col2 * width, row2 * height, width, height);
-    setup.frontend.present(host::machine());
+    setup.present();
     setup.pty.drain();
 
-    std::size_t written = 0, changed = 0, writes = 0;
+    std::size_t written = 0, changed = 0, goal = 0, writes = 0;
     bool forth = true;
     for (auto _ : state) {
         const LcdController before = lcd;
@@ -184,50 +238,68 @@ void BM_Move(benchmark::State& state) {
         put_block(lcd, forth ? blank : tile, col * width, row * height, width, height);
         put_block(lcd, forth ? tile : blank, col2 * width, row2 * height, width, height);
         forth = !forth;
-        setup.frontend.present(host::machine());
+        setup.present();
+        host::machine().lcd.forget_changes();
         written += setup.pty.drain();
         state.PauseTiming();
-        changed += changed_cell_bytes(before, lcd, host::terminal::block_set(mode));
+        if (setup.symbols()) {
+            const auto cells = changed_cells(before, lcd, host::terminal::block_set(static_cast<PixelMode>(view)));
+            changed += cells.bytes;
+            goal += cells.goal;
+        } else if (view != scaled_view) {
+            // The two squares' own images, and a tenth more.
+            changed += setup.image_bytes(lcd, col * width * 8, row * height, width * 8, height) +
+                       setup.image_bytes(lcd, col2 * width * 8, row2 * height, width * 8, height);
+            goal = changed + changed / 10;
+        }
         writes += lcd.data_writes() - writes_before;
         state.ResumeTiming();
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["bytes_sent"] = static_cast<double>(written) / n;
-    state.counters["changed_cell_bytes"] = static_cast<double>(changed) / n;
-    state.counters["ratio"] = static_cast<double>(written) / static_cast<double>(changed);
+    // What the move is measured against: the changed cells' glyphs, or the squares' own images.
+    state.counters[setup.symbols() ? "changed_cell_bytes" : "squares_image_bytes"] = static_cast<double>(changed) / n;
+    state.counters["goal"] = static_cast<double>(goal) / n;
+    state.counters["ratio"] = changed ? static_cast<double>(written) / static_cast<double>(changed) : 0.0;
     state.counters["lcd_writes"] = static_cast<double>(writes) / n;
-    state.SetLabel(std::string(host::terminal::block_set(mode).name) + (twelve ? " 12 tiles" : " 40 tiles") +
+    state.SetLabel(view_name(view) + (twelve ? " 12 tiles" : " 40 tiles") +
                    (vertical ? " up/down" : " sideways"));
 }
 
 // Every cell changes: the picture and its negative in turn.
 void BM_FullFrame(benchmark::State& state) {
-    const auto mode = static_cast<PixelMode>(state.range(0));
-    Setup setup(mode);
+    const int view = static_cast<int>(state.range(0));
+    Setup setup(view);
     auto picture = random_bytes(LcdController::memory_bytes, 3);
     setup.load(picture);
-    setup.frontend.present(host::machine());
+    setup.present();
     setup.pty.drain();
-    std::size_t written = 0, changed = 0;
+    std::size_t written = 0, changed = 0, goal = 0;
     for (auto _ : state) {
         const LcdController before = host::machine().lcd;
         for (auto& b : picture) b = static_cast<std::uint8_t>(~b);
         setup.load(picture);
-        setup.frontend.present(host::machine());
+        setup.present();
+        host::machine().lcd.forget_changes();
         written += setup.pty.drain();
         state.PauseTiming();
-        changed += changed_cell_bytes(before, host::machine().lcd, host::terminal::block_set(mode));
+        if (setup.symbols()) {
+            const auto cells = changed_cells(before, host::machine().lcd, host::terminal::block_set(static_cast<PixelMode>(view)));
+            changed += cells.bytes;
+            goal += cells.goal;
+        }
         state.ResumeTiming();
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["bytes_sent"] = static_cast<double>(written) / n;
     state.counters["changed_cell_bytes"] = static_cast<double>(changed) / n;
-    state.counters["ratio"] = static_cast<double>(written) / static_cast<double>(changed);
-    state.SetLabel(std::string(host::terminal::block_set(mode).name) + " every cell");
+    state.counters["goal"] = static_cast<double>(goal) / n;
+    state.counters["ratio"] = changed ? static_cast<double>(written) / static_cast<double>(changed) : 0.0;
+    state.SetLabel(view_name(view) + " every cell");
 }
 
 void move_cases(benchmark::internal::Benchmark* b) {
-    for (int mode : {0, 1, 2, 3}) {
+    for (int mode : {0, 1, 2, 3, kitty_view, sixel_view, scaled_view}) {
         for (int tiles : {12, 40}) {
             for (int direction : {0, 1}) b->Args({mode, tiles, direction});
         }
@@ -237,7 +309,7 @@ void move_cases(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Move)->Apply(move_cases)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FullFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFrame)->DenseRange(0, scaled_view)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // The glyphs go out as UTF-8, as in any terminal the front-end accepts.

@@ -3,6 +3,8 @@
 
 #include <curses.h>
 
+#include <algorithm>
+#include <cstring>
 
 #include "host/cp437.hpp"
 #include "host/key_words.hpp"
@@ -42,20 +44,42 @@ std::optional<std::uint16_t> key_word_for_input(bool is_key_code, std::uint32_t 
     return key_word_for_char(*ch);
 }
 
+namespace {
+
+// What xterm sends in its normal and application cursor-key modes, and the VT220 and rxvt
+// forms of Home and End, so a key still decodes when TERM names a slightly different terminal.
+const struct {
+    const char* sequence;
+    int code;
+} common_keys[] = {{"\033[A", KEY_UP},    {"\033OA", KEY_UP},    {"\033[B", KEY_DOWN},  {"\033OB", KEY_DOWN},
+                   {"\033[D", KEY_LEFT},  {"\033OD", KEY_LEFT},  {"\033[C", KEY_RIGHT}, {"\033OC", KEY_RIGHT},
+                   {"\033[H", KEY_HOME},  {"\033OH", KEY_HOME},  {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME},
+                   {"\033[F", KEY_END},   {"\033OF", KEY_END},   {"\033[4~", KEY_END},  {"\033[8~", KEY_END},
+                   {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE}, {"\033OP", KEY_F(1)}, {"\033[11~", KEY_F(1)},
+                   {"\033[Z", KEY_BTAB}};
+
+}  // namespace
+
 void add_common_key_sequences() {
-    // What xterm sends in its normal and application cursor-key modes, and the VT220 and rxvt
-    // forms of Home and End, so a key still decodes when TERM names a slightly different terminal.
-    static const struct {
-        const char* sequence;
-        int code;
-    } keys[] = {{"\033[A", KEY_UP},    {"\033OA", KEY_UP},    {"\033[B", KEY_DOWN},  {"\033OB", KEY_DOWN},
-                {"\033[D", KEY_LEFT},  {"\033OD", KEY_LEFT},  {"\033[C", KEY_RIGHT}, {"\033OC", KEY_RIGHT},
-                {"\033[H", KEY_HOME},  {"\033OH", KEY_HOME},  {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME},
-                {"\033[F", KEY_END},   {"\033OF", KEY_END},   {"\033[4~", KEY_END},  {"\033[8~", KEY_END},
-                {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE}, {"\033OP", KEY_F(1)}, {"\033[11~", KEY_F(1)}};
     // A sequence the terminal's own description already gives some key keeps that meaning.
-    for (const auto& k : keys) {
+    for (const auto& k : common_keys) {
         if (key_defined(k.sequence) == 0) define_key(k.sequence, k.code);
+    }
+}
+
+void key_words_of_bytes(const std::string& bytes, std::deque<std::uint16_t>& keys) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (bytes[at] == '\033') {
+            const auto known = std::find_if(std::begin(common_keys), std::end(common_keys),
+                                            [&](const auto& k) { return bytes.compare(at, std::strlen(k.sequence), k.sequence) == 0; });
+            if (known != std::end(common_keys)) {
+                if (const auto word = key_word_for_input(true, static_cast<std::uint32_t>(known->code))) keys.push_back(*word);
+                at += std::strlen(known->sequence);
+                continue;
+            }
+        }
+        const char32_t c = next_utf8(bytes, at);
+        if (const auto word = key_word_for_input(false, static_cast<std::uint32_t>(c))) keys.push_back(*word);
     }
 }
 

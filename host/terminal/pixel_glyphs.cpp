@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "host/lcd_controller.hpp"
 
@@ -56,7 +58,38 @@ constexpr std::array<BlockSet, 4> sets = {{
     {"sextant", 2, 3, sextant_glyphs},
 }};
 
+// A display byte (leftmost pixel in bit 0) spread into lanes of 8 bits, one lane a cell:
+// for sets one pixel across, bit k goes to bit 8k; for sets two across, the pixel pair
+// k (bits 2k, 2k + 1) goes to bits 8k, 8k + 1. A cell row's patterns are then the OR of
+// its pixel rows' spread bytes, each shifted by its row's first pattern bit.
+constexpr std::array<std::uint64_t, 256> spread_table(int cell_width) {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (int pixel = 0; pixel < 8; ++pixel) {
+            if (byte & (1u << pixel))
+                table[byte] |= std::uint64_t{1} << (8 * (pixel / cell_width) + pixel % cell_width);
+        }
+    }
+    return table;
+}
+constexpr std::array<std::uint64_t, 256> spread_one = spread_table(1);
+constexpr std::array<std::uint64_t, 256> spread_two = spread_table(2);
+
 }  // namespace
+
+void byte_column_patterns(const std::array<std::uint8_t, 1920>& memory, const BlockSet& set, int byte_column,
+                          int row, std::uint8_t* out) {
+    const auto& spread = set.cell_width == 1 ? spread_one : spread_two;
+    std::uint64_t lanes = 0;
+    const int y0 = row * set.cell_height;
+    for (int dy = 0; dy < set.cell_height && y0 + dy < 64; ++dy)
+        lanes |= spread[memory[static_cast<std::size_t>((y0 + dy) * 30 + byte_column)]] << (dy * set.cell_width);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &lanes, 8 / set.cell_width);  // lane k is byte k
+    } else {
+        for (int cell = 0; cell < 8 / set.cell_width; ++cell) out[cell] = static_cast<std::uint8_t>(lanes >> (8 * cell));
+    }
+}
 
 const BlockSet& block_set(PixelMode mode) { return sets[static_cast<std::size_t>(mode)]; }
 
@@ -74,15 +107,10 @@ std::optional<unsigned> pattern_of_glyph(const BlockSet& set, char32_t glyph) {
 }
 
 unsigned cell_pattern(const LcdController& lcd, const BlockSet& set, int column, int row) {
-    unsigned pattern = 0;
-    const int x0 = column * set.cell_width;
-    const int y0 = row * set.cell_height;
-    for (int dy = 0; dy < set.cell_height && y0 + dy < 64; ++dy) {
-        for (int dx = 0; dx < set.cell_width; ++dx) {
-            if (lcd.pixel(x0 + dx, y0 + dy)) pattern |= 1u << (dy * set.cell_width + dx);
-        }
-    }
-    return pattern;
+    std::uint8_t patterns[8];
+    const int per_byte = 8 / set.cell_width;
+    byte_column_patterns(lcd.memory(), set, column / per_byte, row, patterns);
+    return patterns[column % per_byte];
 }
 
 }  // namespace host::terminal

@@ -1,6 +1,7 @@
 #pragma once
 // The block sets that draw the LCD in a terminal: each character cell shows a small grid
 // of pixels, and each grid pattern has exactly one glyph.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,8 +33,14 @@ std::optional<PixelMode> pixel_mode_named(std::string_view name);
 // The pattern that a glyph of the set stands for; none for a character outside the set.
 std::optional<unsigned> pattern_of_glyph(const BlockSet& set, char32_t glyph);
 
-// The pattern of the cell at (column, row) of the set's grid over the LCD. Pixels below
-// the LCD's bottom edge (the sextants' last row) are light.
+// The patterns of the cells that one byte column of display memory (8 pixels across)
+// covers in cell row `row` of the set's grid: 8 / cell_width cells, leftmost first, in
+// out[0 ...]. Looked up a byte at a time, never pixel by pixel. Pixels below the LCD's
+// bottom edge (the sextants' last row) are light.
+void byte_column_patterns(const std::array<std::uint8_t, 1920>& memory, const BlockSet& set, int byte_column,
+                          int row, std::uint8_t* out);
+
+// The pattern of the cell at (column, row) of the set's grid over the LCD.
 unsigned cell_pattern(const LcdController& lcd, const BlockSet& set, int column, int row);
 
 }  // namespace terminal

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -25,6 +26,11 @@ namespace host::terminal {
 namespace {
 
 constexpr int escape_delay_ms = 25;
+// How long a terminal may take to answer the questions at start; one that answers the
+// device attributes (all do) ends the wait at once.
+constexpr auto answer_time = std::chrono::milliseconds(200);
+// Dark on light, where the terminal does not tell its colours.
+constexpr Rgb default_dark{0x10, 0x10, 0x10}, default_light{0xF0, 0xF0, 0xE8};
 
 }  // namespace
 
@@ -33,7 +39,8 @@ TerminalFrontend::TerminalFrontend(const TerminalOptions& options)
       in_fd_(fileno(options.in)),
       out_fd_(fileno(options.out)),
       forced_(options.pixels),
-      signals_(options.catch_signals) {
+      signals_(options.catch_signals),
+      painter_(out_fd_) {
     // Caught before curses starts, so that curses installs none of its own handlers.
     if (signals_) catch_signals();
     screen_ = newterm(options.term, options.out, options.in);
@@ -50,7 +57,17 @@ TerminalFrontend::TerminalFrontend(const TerminalOptions& options)
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(escape_delay_ms);
+    typeahead(-1);  // a present shows the screen now, keys waiting or not
     add_common_key_sequences();
+    if (!forced_) {
+        if (options.ask) answers_ = ask_terminal(in_fd_, out_fd_, answer_time);
+        typed_ = answers_.typed;  // keys typed while the terminal answered
+        protocol_ = options.images;
+        if (!protocol_ && answers_.kitty) protocol_ = ImageProtocol::kitty;
+        if (!protocol_ && answers_.sixel) protocol_ = ImageProtocol::sixel;
+        if (protocol_) painter_.use_images(*protocol_, answers_.foreground.value_or(default_dark),
+                                           answers_.background.value_or(default_light));
+    }
     update_size();
 }
 
@@ -59,6 +76,7 @@ TerminalFrontend::~TerminalFrontend() { close(); }
 void TerminalFrontend::close() {
     if (closed_) return;
     closed_ = true;
+    painter_.remove_images();
     leave_curses();
     delscreen(screen_);
     screen_ = nullptr;
@@ -70,19 +88,23 @@ void TerminalFrontend::close() {
 bool TerminalFrontend::present(const Machine& m) {
     answer_signals();
     if (redraw_all_) {
-        clearok(curscr, TRUE);
         painter_.forget();
         redraw_all_ = false;
     }
-    const Layout layout = choose_layout(size_, m.mode == mode_graphics, forced_);
+    const Layout layout = choose_layout(size_, m.mode == mode_graphics, forced_, cell_pixels_);
     painter_.paint(m, layout, size_);
     too_small_ = layout.view == View::too_small && signals_;  // without signals no resize is heard
     return !too_small_;
 }
 
 void TerminalFrontend::wait(Input& input, std::optional<Clock::time_point> deadline) {
-    if (wait_events(deadline, !too_small_) != Wake::input) return;
     std::deque<std::uint16_t> keys;
+    if (!typed_.empty() && !too_small_) {
+        key_words_of_bytes(typed_, keys);  // typed while the terminal answered
+        typed_.clear();
+    } else if (wait_events(deadline, !too_small_) != Wake::input) {
+        return;
+    }
     read_waiting_keys(keys);
     for (const std::uint16_t word : keys) input.key(word);
 }
@@ -163,6 +185,24 @@ void TerminalFrontend::update_size() {
         if (is_term_resized(ws.ws_row, ws.ws_col)) resize_term(ws.ws_row, ws.ws_col);
     }
     size_ = {COLS, LINES};
+    // A cell's size in pixels: from the window size the kernel knows, else as the terminal
+    // told it at start.
+    cell_pixels_.reset();
+    if (!protocol_) return;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cell_pixels_ = CellPixels{ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+    } else if (answers_.cell_pixels) {
+        cell_pixels_ = CellPixels{(*answers_.cell_pixels)[0], (*answers_.cell_pixels)[1]};
+    } else if (answers_.window_pixels && size_.cols > 0 && size_.rows > 0) {
+        cell_pixels_ = CellPixels{(*answers_.window_pixels)[0] / size_.cols, (*answers_.window_pixels)[1] / size_.rows};
+    }
+}
+
+std::optional<PixelChoice> pixel_choice_named(std::string_view name) {
+    if (name == "kitty") return PixelChoice{std::nullopt, ImageProtocol::kitty};
+    if (name == "sixel") return PixelChoice{std::nullopt, ImageProtocol::sixel};
+    if (const auto mode = pixel_mode_named(name)) return PixelChoice{mode, std::nullopt};
+    return std::nullopt;
 }
 
 bool terminal_runs_here() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
@@ -179,12 +219,15 @@ FrontendStart open_terminal(const char* program_name) {
     }
     TerminalOptions options;
     if (const char* pixels = std::getenv("SLIDEPIX_PIXELS"); pixels && *pixels) {
-        options.pixels = pixel_mode_named(pixels);
-        if (!options.pixels) {
-            std::fprintf(stderr, "%s: SLIDEPIX_PIXELS must be half, braille, quadrant or sextant, not \"%s\"\n",
+        const auto choice = pixel_choice_named(pixels);
+        if (!choice) {
+            std::fprintf(stderr,
+                         "%s: SLIDEPIX_PIXELS must be half, braille, quadrant, sextant, kitty or sixel, not \"%s\"\n",
                          program_name, pixels);
             return {nullptr, 2};
         }
+        options.pixels = choice->symbols;
+        options.images = choice->images;
     }
     if (!terminal_runs_here()) {
         std::fprintf(stderr, "%s: the terminal display needs standard input and output to be a terminal\n",

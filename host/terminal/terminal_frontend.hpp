@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/frontend.hpp"
+#include "host/terminal/image_view.hpp"
 #include "host/terminal/layout.hpp"
 #include "host/terminal/screen_painter.hpp"
 
@@ -15,11 +17,21 @@ struct screen;
 
 namespace host::terminal {
 
+// What SLIDEPIX_PIXELS asks for: a block set, or an image protocol.
+struct PixelChoice {
+    std::optional<PixelMode> symbols;
+    std::optional<ImageProtocol> images;
+};
+// The choice a SLIDEPIX_PIXELS value names; none for a name it does not know.
+std::optional<PixelChoice> pixel_choice_named(std::string_view name);
+
 struct TerminalOptions {
     std::FILE* in = stdin;
     std::FILE* out = stdout;
     const char* term = nullptr;       // terminfo name; null: $TERM
     std::optional<PixelMode> pixels;  // the block set SLIDEPIX_PIXELS forces
+    std::optional<ImageProtocol> images;  // the image protocol SLIDEPIX_PIXELS forces
+    bool ask = true;                  // ask the terminal what it shows (unless a block set is forced)
     bool catch_signals = true;        // answer Ctrl-C, Ctrl-Z, SIGTERM, SIGHUP and resizes
 };
 
@@ -58,11 +70,15 @@ private:
     std::FILE* out_;
     int in_fd_, out_fd_;
     std::optional<PixelMode> forced_;
+    std::optional<ImageProtocol> protocol_;  // the image protocol in use
+    TerminalAnswers answers_;
+    std::optional<CellPixels> cell_pixels_;  // with images: a cell's size
     bool signals_;
     Size size_;
     ScreenPainter painter_;
     bool redraw_all_ = false;
     bool too_small_ = false;
+    std::string typed_;  // keys typed while the terminal answered, not yet handed in
     bool closed_ = false;
     std::string last_lines_;  // the text screen's lines, once the program ended by itself
 };
@@ -72,7 +88,7 @@ bool terminal_runs_here();
 
 // The terminal front-end as SLIDEPIX_DISPLAY=terminal asks for it: refuses, with a message
 // on standard error and the exit status to end with, a locale that is not UTF-8, a
-// SLIDEPIX_PIXELS that names no block set, standard input or output that is not a
+// SLIDEPIX_PIXELS that names no block set or image protocol, standard input or output that is not a
 // terminal, or a terminal that terminfo does not know or that cannot place the cursor.
 // Nothing reaches the screen first.
 FrontendStart open_terminal(const char* program_name);

@@ -52,4 +52,25 @@ TEST(TerminalKeys, KeyWordsOfKeysAndCharacters) {
     }
 }
 
+// Keys typed while the terminal answered its questions, read before curses reads anything.
+TEST(TerminalKeys, KeyWordsOfBytesReadBeforeCurses) {
+    const struct {
+        const char* bytes;
+        std::vector<std::uint16_t> words;
+    } cases[] = {
+        {"xg", {0x2D78, 0x2267}},
+        {"\x1b[D\x1bOC\x1b[5~", {host::key::left, host::key::right, host::key::page_up}},
+        {"\x1b", {host::key::escape}},
+        {"\r\t\x7f", {host::key::enter, host::key::tab, host::key::backspace}},
+        {"\xc3\xa9", {0x0082}},  // é in code page 437
+        {"\x01", {}},             // a control character the palmtop has no key for
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::deque<std::uint16_t> keys;
+        host::terminal::key_words_of_bytes(c.bytes, keys);
+        EXPECT_EQ(std::vector<std::uint16_t>(keys.begin(), keys.end()), c.words);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/host/terminal/pane_reading.hpp"
 
 #include "host/cp437.hpp"
+#include "host/terminal/scaled_lcd.hpp"
 
 namespace test {
 namespace {
@@ -14,7 +15,7 @@ bool at(const Pane& p, int y, int x, char32_t c) {
 
 std::optional<Frame> frame_at(const Pane& p, int y, int x) {
     int right = x + 1;
-    while (at(p, y, right, U'─')) ++right;
+    while (right < p.cols && !at(p, y, right, U'┐') && !at(p, y, right, U'┌')) ++right;
     int bottom = y + 1;
     while (at(p, bottom, x, U'│')) ++bottom;
     if (!at(p, y, right, U'┐') || !at(p, bottom, x, U'└') || !at(p, bottom, right, U'┘')) return std::nullopt;
@@ -86,6 +87,30 @@ std::optional<Frame> find_frame(const Pane& p) {
     return std::nullopt;
 }
 
+bool scaled_frame(const Pane& p, const Frame& f) {
+    const std::u32string top = p.cells[f.top - 1].substr(f.left, f.cols);
+    return top.find(U" scaled") != std::u32string::npos;
+}
+
+std::optional<ScaledPlace> scaled_place(const Pane& p) {
+    const auto frame = find_frame(p);
+    if (!frame || !scaled_frame(p, *frame)) return std::nullopt;
+    // The block set whose scaled view has this frame and shows the frame's glyphs.
+    for (PixelMode mode : {PixelMode::braille, PixelMode::sextant, PixelMode::quadrant, PixelMode::half}) {
+        const auto layout = host::terminal::choose_layout({p.cols, p.rows}, true, mode);
+        if (layout.view != host::terminal::View::scaled || layout.top != frame->top || layout.left != frame->left ||
+            layout.content != host::terminal::Size{frame->cols, frame->rows})
+            continue;
+        bool all = true;
+        for (int r = 0; r < frame->rows && all; ++r) {
+            for (int c = 0; c < frame->cols && all; ++c)
+                all = host::terminal::pattern_of_glyph(*layout.pixels, p.cells[frame->top + r][frame->left + c]).has_value();
+        }
+        if (all) return ScaledPlace{layout};
+    }
+    return std::nullopt;
+}
+
 std::optional<PixelMode> pixel_mode_of(const Frame& f) {
     for (PixelMode mode : {PixelMode::half, PixelMode::braille, PixelMode::quadrant, PixelMode::sextant}) {
         if (block_set(mode).cells_across() == f.cols && block_set(mode).cells_down() == f.rows) return mode;
@@ -96,9 +121,43 @@ std::optional<PixelMode> pixel_mode_of(const Frame& f) {
 std::optional<Screen> read_screen(const Pane& p) {
     const auto frame = find_frame(p);
     if (!frame) return std::nullopt;
+    if (scaled_frame(p, *frame)) {
+        if (!scaled_place(p)) return std::nullopt;
+        Screen s;
+        s.mode = "scaled";
+        for (int row = 0; row < frame->rows; ++row) {
+            std::string line;
+            for (int col = 0; col < frame->cols; ++col) host::append_utf8(line, p.cells[frame->top + row][frame->left + col]);
+            s.lines.push_back(line);
+        }
+        return s;
+    }
     if (frame->cols == 40 && frame->rows == 8) return read_text(p, *frame);
     if (const auto mode = pixel_mode_of(*frame)) return read_graphics(p, *frame, *mode);
     return std::nullopt;
+}
+
+Screen as_shown(const Screen& screen, const Pane& p) {
+    const auto place = scaled_place(p);
+    if (screen.mode != "graphics" || !place) return screen;
+    std::array<std::uint8_t, 1920> memory{};
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            if (screen.dark(x, y)) memory[static_cast<std::size_t>(y * 30 + x / 8)] |= static_cast<std::uint8_t>(1u << (x % 8));
+        }
+    }
+    const auto& l = place->layout;
+    const host::terminal::ScaledLcd scaled(*l.pixels, l.dots.cols, l.dots.rows);
+    Screen s;
+    s.mode = "scaled";
+    std::vector<std::uint8_t> patterns(static_cast<std::size_t>(l.content.cols));
+    for (int row = 0; row < l.content.rows; ++row) {
+        scaled.row_patterns(memory, row, patterns.data());
+        std::string line;
+        for (const std::uint8_t pattern : patterns) host::append_utf8(line, l.pixels->glyphs[pattern]);
+        s.lines.push_back(line);
+    }
+    return s;
 }
 
 bool same_screen(const Screen& a, const Screen& b) {

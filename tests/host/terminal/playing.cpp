@@ -9,13 +9,13 @@ namespace test {
     const bool ok = terminal.wait_for(
         [&](const Pane& pane) {
             const auto screen = read_screen(pane);
-            return screen && same_screen(*screen, expected);
+            return screen && same_screen(*screen, as_shown(expected, pane));
         },
         &last);
     if (ok) return ::testing::AssertionSuccess();
     const auto screen = read_screen(last);
     return ::testing::AssertionFailure() << "expected the terminal to show\n"
-                                         << describe(expected) << "but it shows\n"
+                                         << describe(as_shown(expected, last)) << "but it shows\n"
                                          << (screen ? describe(*screen) : last.text());
 }
 

@@ -58,6 +58,101 @@ TEST(TerminalGame, TitlePanelAndSignOffLikeTheScript) {
     }
 }
 
+// A game of moves: the terminal redraws only what each move changed, and still shows
+// exactly what the script shows, move after move, in each block set.
+TEST(TerminalGame, MovesShowLikeTheScript) {
+    std::vector<std::string> keys = {"x", "g"};
+    for (const char* key : {"<left>", "<up>", "<right>", "<right>", "<down>", "<left>", "v", "x", "r"}) keys.push_back(key);
+    keys.push_back("q");
+    const struct {
+        int cols, rows;
+        const char* pixels;
+    } cases[] = {{242, 34, "half"}, {122, 18, "braille"}, {122, 24, "sextant"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        TmuxTerminal t(c.cols, c.rows);
+        t.start(SLIDEPIX_BINARY, {{"SLIDEPIX_PIXELS", c.pixels}});
+        ASSERT_TRUE(plays_like_script(t, SLIDEPIX_BINARY, keys));
+        t.keys("<esc>");
+        EXPECT_EQ(t.wait_for_exit(), 0);
+    }
+}
+
+// The cells of a pane's frame that differ from another capture's.
+std::vector<std::pair<int, int>> changed_cells(const Pane& before, const Pane& after) {
+    std::vector<std::pair<int, int>> cells;
+    for (int y = 0; y < after.rows; ++y) {
+        for (int x = 0; x < after.cols; ++x) {
+            if (before.cells[y][x] != after.cells[y][x]) cells.push_back({y, x});
+        }
+    }
+    return cells;
+}
+
+// In the commonest terminal, 80 x 24, the LCD is scaled down and the game plays to the
+// win; each move changes only the cells of the two squares it touched.
+TEST(TerminalGame, ScaledViewPlaysAGameToTheWin) {
+    const std::vector<std::string> moves = {"<right>", "<up>", "<left>", "<down>", "<right>"};
+    std::string played = "xg";
+    for (const auto& m : moves) played += m;
+    // After C the board is one move from solved: the arrow that solves it plays the tune.
+    std::string winning;
+    for (const char* arrow : {"<left>", "<right>", "<up>", "<down>"}) {
+        const auto run = test::run_game(played + "c" + arrow);
+        if (run.out.find("\ntone ") != std::string::npos) winning = arrow;
+    }
+    ASSERT_FALSE(winning.empty());
+    std::vector<std::string> keys = {"x", "g"};
+    keys.insert(keys.end(), moves.begin(), moves.end());
+    for (const char* key : {"c", winning.c_str(), "x"}) keys.push_back(key);
+
+    TmuxTerminal t(80, 24);
+    t.start(SLIDEPIX_BINARY);
+    std::vector<test::Screen> screens;
+    ASSERT_TRUE(plays_like_script(t, SLIDEPIX_BINARY, keys, &screens));
+    Pane last;
+    ASSERT_TRUE(t.wait_for([](const Pane& p) { return p.contains("RLM Puzzle"); }, &last)) << "back at the panel";
+    t.keys("<esc>");
+    EXPECT_EQ(t.wait_for_exit(), 0);
+
+    // The moves again, one at a time, each compared with the screen before it.
+    TmuxTerminal again(80, 24);
+    again.start(SLIDEPIX_BINARY);
+    ASSERT_TRUE(plays_like_script(again, SLIDEPIX_BINARY, {"x", "g"}));
+    int moved = 0;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        SCOPED_TRACE(moves[i]);
+        const test::Screen& before = screens[2 + i];
+        const test::Screen& after = screens[3 + i];
+        const Pane shown_before = again.capture();
+        const auto place = test::scaled_place(shown_before);
+        ASSERT_TRUE(place) << shown_before.text();
+        again.keys(moves[i]);
+        ASSERT_TRUE(test::shows(again, after));
+        // The LCD pixels the move changed, and the cells they show in, one cell around.
+        int x0 = 240, x1 = -1, y0 = 64, y1 = -1;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                if (before.dark(x, y) == after.dark(x, y)) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+        if (x1 < 0) continue;  // the blank stood at that edge
+        ++moved;
+        EXPECT_LE((x1 - x0 + 1) * (y1 - y0 + 1), 2 * 40 * 32) << "two squares of 12 tiles at most";
+        const auto& l = place->layout;
+        for (const auto& [y, x] : changed_cells(shown_before, again.capture())) {
+            EXPECT_GE(y - l.top, place->row(y0) - 1);
+            EXPECT_LE(y - l.top, place->row(y1) + 1);
+            EXPECT_GE(x - l.left, place->col(x0) - 1);
+            EXPECT_LE(x - l.left, place->col(x1) + 1);
+        }
+    }
+    EXPECT_GE(moved, 3);
+    again.keys("q<esc>");
+    EXPECT_EQ(again.wait_for_exit(), 0);
+}
+
 TEST(TerminalGame, SignOffStaysInTheShellLineByLine) {
     TmuxTerminal t(122, 18);
     t.start(SLIDEPIX_BINARY);
@@ -76,16 +171,16 @@ TEST(TerminalGame, SignOffStaysInTheShellLineByLine) {
 }
 
 TEST(TerminalGame, TooSmallNamesTheSizeAndKeepsTheKeys) {
-    TmuxTerminal t(100, 15);
+    TmuxTerminal t(41, 12);
     t.start(SLIDEPIX_BINARY);
     Pane last;
     ASSERT_TRUE(t.wait_for(
-        [](const Pane& p) { return p.contains("at least 122 × 18") && p.contains("(it is 100 × 15)"); }, &last))
+        [](const Pane& p) { return p.contains("at least 42 × 10") && p.contains("(it is 41 × 12)"); }, &last))
         << last.text();
     t.keys("x");
     // Another size still too small: the message follows it, and the key stays unread.
-    t.resize(110, 16);
-    ASSERT_TRUE(t.wait_for([](const Pane& p) { return p.contains("(it is 110 × 16)"); }, &last)) << last.text();
+    t.resize(60, 9);
+    ASSERT_TRUE(t.wait_for([](const Pane& p) { return p.contains("(it is 60 × 9)"); }, &last)) << last.text();
     EXPECT_GE(t.unread_input(), 1) << "the key waits in the terminal";
     EXPECT_FALSE(read_screen(last)) << "nothing but the message";
 
@@ -221,7 +316,8 @@ TEST(TerminalGame, RefusedBeforeTheScreenIsTouched) {
         {"LC_ALL", "C", 1, "needs a UTF-8 locale"},
         {"TERM", "no-such-terminal", 1, "terminfo has no entry for the terminal \"no-such-terminal\""},
         {"TERM", "dumb", 1, "the terminal \"dumb\" cannot place the cursor"},
-        {"SLIDEPIX_PIXELS", "ascii", 2, "SLIDEPIX_PIXELS must be half, braille, quadrant or sextant"},
+        {"TERM", "vt52", 1, "the terminal \"vt52\" does not take ANSI cursor controls"},
+        {"SLIDEPIX_PIXELS", "ascii", 2, "SLIDEPIX_PIXELS must be half, braille, quadrant, sextant, kitty or sixel"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variable);

@@ -1,0 +1,71 @@
+#pragma once
+// What the front-end writes to the terminal itself, beside curses: glyphs put at cells
+// and images placed at cells, with the cheapest cursor movement from where it left the
+// cursor. Curses keeps the frame and the text screen and sees these cells as blank; it
+// writes nothing in a graphics view once the view is drawn, so the cursor stays ours.
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace host::terminal {
+
+class CellOutput {
+public:
+    // Curses has written since: the cursor may be anywhere.
+    void forget_cursor() { known_ = false; }
+    // Moves to (row, column), zero-based, by the shortest of an absolute move, a line feed
+    // and vertical moves with a horizontal one (the terminal's line feed keeps the column:
+    // curses turned the tty's newline mapping off).
+    void move_to(int row, int column);
+    // Makes room for `count` more bytes: glyph() and erase() write into it unchecked.
+    void reserve(std::size_t count) {
+        if (size_ + count > buffer_.size()) buffer_.resize(2 * (size_ + count));
+    }
+    // A glyph one cell wide at the cursor, which then stands one cell on: `length` bytes
+    // of UTF-8 from `bytes`, which holds 4 whatever the length.
+    void glyph(const char* bytes, int length) {
+        std::memcpy(&buffer_[size_], bytes, 4);
+        size_ += static_cast<std::size_t>(length);
+        ++column_;
+    }
+    // Bytes that leave the cursor where it was (`stays`), or somewhere this output does
+    // not follow (a sixel image).
+    void raw(std::string_view bytes, bool stays = false) {
+        append(bytes);
+        known_ = known_ && stays;
+    }
+    // Blanks `cells` cells from the cursor on with the terminal's erase-characters control
+    // (ECH); the cursor stays.
+    void erase(int cells) {
+        append("\x1b[");
+        append_number(cells);
+        append("X");
+    }
+    static int erase_cost(int cells) { return 3 + digits(cells); }
+    bool at(int row, int column) const { return known_ && row == row_ && column == column_; }
+    // The cursor's column when it stands on `row`, else -1.
+    int column_on(int row) const { return known_ && row == row_ ? column_ : -1; }
+    // The cost in bytes of a move to the right by `cells` on the same row.
+    static int forward_cost(int cells) { return cells == 1 ? 3 : 3 + digits(cells); }
+
+    // Writes what was gathered to `fd` (retrying when interrupted; a terminal that is gone
+    // is noticed by the next wait) and starts afresh.
+    void send(int fd);
+    std::size_t pending() const { return size_; }
+
+private:
+    static int digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
+    void append(std::string_view bytes) {
+        reserve(bytes.size());
+        std::memcpy(&buffer_[size_], bytes.data(), bytes.size());
+        size_ += bytes.size();
+    }
+    void append_number(int n);
+
+    std::vector<char> buffer_ = std::vector<char>(1 << 16);
+    std::size_t size_ = 0;
+    bool known_ = false;
+    int row_ = 0, column_ = 0;
+};
+
+}  // namespace host::terminal
