@@ -18,6 +18,7 @@ constexpr host::Program slidehlp{
         "  Tab, Shift-Tab    next and previous section title\n"
         "  F                 find text (up to 10 characters, any case); N finds it again\n"
         "  ?                 the keys         Esc  end\n"
+        "  mouse wheel       next and previous page\n"
         "  window            F11 or Alt+Enter: full screen\n"
         "  terminal          Ctrl-C ends at once, Ctrl-Z suspends\n",
     .files = "  None: the help document is inside the program.\n",

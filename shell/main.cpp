@@ -23,6 +23,8 @@ constexpr host::Program slidepix{
         "                 C  one move from solved                 R  redraw\n"
         "                 S  save            B, W, G  the blank black, white or grey\n"
         "                 Esc, Q  back to the control panel\n"
+        "  mouse          click a tile in the blank's row or column to slide it, a\n"
+        "                 menu item to choose it; right button or outside: Esc\n"
         "  window         F11 or Alt+Enter: full screen\n"
         "  terminal       Ctrl-C ends at once, Ctrl-Z suspends\n",
     .files =

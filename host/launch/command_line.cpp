@@ -59,9 +59,11 @@ std::string help_text(const Program& p) {
         "                    output) or none; unset, the window when a graphical display\n"
         "                    answers, else the terminal when standard input and output\n"
         "                    are one, else none\n"
-        "  SLIDEPIX_PIXELS   in the terminal, the characters that draw the LCD's pixels:\n"
-        "                    half, braille, quadrant or sextant; unset, half blocks when\n"
-        "                    the terminal has room, else braille\n"
+        "  SLIDEPIX_PIXELS   how the terminal shows the LCD's pixels: kitty or sixel\n"
+        "                    images, or half, braille, quadrant or sextant characters;\n"
+        "                    unset, images where the terminal shows them, else half\n"
+        "                    blocks or braille where it has room, else scaled to fit\n"
+        "  SLIDEPIX_POINTER  on (the default) or off: the mouse, touch and the wheel\n"
         "  SLIDEPIX_SOUND    on (the default) or off: the palmtop's tones\n"
         "  SLIDEPIX_TIME     fixes the clock, in seconds (and with it the shuffle)\n";
     if (home) text += "  XDG_DATA_HOME     where --home keeps your folder; unset, ~/.local/share\n";
