@@ -9,6 +9,7 @@
 #include "host/sound/tone_player.hpp"
 #include "host/window/lcd_paint.hpp"
 #include "host/window/window_keys.hpp"
+#include "host/window/x_errors.hpp"
 
 // The icon, drawn by tools/art/draw_icon.py: a square one-bit picture, 1 dark.
 extern const std::uint8_t window_icon[];
@@ -52,6 +53,7 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const char* title, int scal
     // The window's surface stays in plain memory: SDL would otherwise back it with a GL
     // texture, loading a GL driver several times larger than the whole program.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ignore_events_sent_to_gone_windows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         problem = SDL_GetError();
         return nullptr;
@@ -230,6 +232,7 @@ bool start_video(std::string& problem) {
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    ignore_events_sent_to_gone_windows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     problem = SDL_GetError();
     return false;
