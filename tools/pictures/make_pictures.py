@@ -5,9 +5,9 @@
 
 SLIDEPIC is the converter to use (default build/slidepic). The sources go to
 pictures/sources/ (grey PNGs rendered at twice the screen's size, and 240 x 64 PBMs of
-line art), the list of conversions to pictures/sources/pictures.txt, the pictures to
-pictures/*.RLM. Python 3 only; every source is drawn from fixed seeds, so running the
-script again gives the same files."""
+line art and of flat tones), the list of conversions to pictures/sources/pictures.txt,
+the pictures to pictures/*.RLM. Python 3 only; every source is drawn from fixed seeds,
+so running the script again gives the same files."""
 
 import math
 import os
@@ -58,27 +58,6 @@ def blank(value=1.0):
     return [[value] * W for _ in range(H)]
 
 
-def smoothstep(a, b, x):
-    t = max(0.0, min(1.0, (x - a) / (b - a)))
-    return t * t * (3 - 2 * t)
-
-
-def ridge(rnd, length, roughness, base, spread):
-    """Heights along a line by midpoint displacement."""
-    size = 1
-    while size < length:
-        size *= 2
-    h = [0.0] * (size + 1)
-    h[0], h[size] = base + rnd.random() * spread, base + rnd.random() * spread
-    step, amp = size, spread
-    while step > 1:
-        half = step // 2
-        for i in range(half, size, step):
-            h[i] = (h[i - half] + h[i + half]) / 2 + (rnd.random() - 0.5) * amp
-        step, amp = half, amp * roughness
-    return h[:length]
-
-
 class ValueNoise:
     def __init__(self, seed, cells=64):
         rnd = random.Random(seed)
@@ -102,57 +81,111 @@ class ValueNoise:
         return total
 
 
-# --- Lake and mountains: a rendered landscape, dithered ---------------------------
+# --- Flat tones: ordered patterns ----------------------------------------------------
 
-def landscape():
-    rnd = random.Random(1)
-    img = blank()
-    horizon = 92
-    sun_x, sun_y, sun_r = 356, 30, 12
-    for y in range(horizon):
-        for x in range(W):
-            sky = 0.62 + 0.3 * (y / horizon)
-            d = math.hypot(x - sun_x, y - sun_y)
-            glow = 0.25 * math.exp(-(d - sun_r) / 10)
-            img[y][x] = 1.0 if d <= sun_r else min(1.0, sky + glow)
-    layers = [  # highest point, depth of the valleys, roughness, tone near and far
-        (20, 34, 0.58, 0.74),
-        (42, 28, 0.55, 0.52),
-        (62, 20, 0.52, 0.3),
-    ]
-    for top_y, drop, rough, tone in layers:
-        raw = ridge(rnd, W, rough, 0, 1)
-        # Smoothed a little, so that crests are jagged but slopes are not.
-        raw = [sum(raw[max(0, min(W - 1, x + k))] for k in range(-2, 3)) / 5 for x in range(W)]
-        low, high = min(raw), max(raw)
-        top = [top_y + (t - low) / (high - low) * drop for t in raw]
-        for x in range(W):
-            slope = (top[min(W - 1, x + 3)] - top[max(0, x - 3)]) / 6
-            # Slopes that face the sun are lighter; each range darkens towards its foot.
-            facing = slope if x < sun_x else -slope
-            light = max(-0.12, min(0.12, facing * 0.25))
-            for y in range(int(top[x]), horizon):
-                img[y][x] = max(0.0, min(1.0, tone + light - 0.1 * (y - top[x]) / 30))
-    # Pines along the near shore.
-    for i in range(7):
-        cx = 12 + i * 22 + rnd.random() * 8
-        height = 26 + rnd.random() * 24
-        base = horizon + 1
-        for y in range(int(base - height), base):
-            t = (y - (base - height)) / height
-            half = 1 + t * height * 0.22 * (0.7 + 0.5 * ((y // 4) % 2))
-            for x in range(int(cx - half), int(cx + half) + 1):
-                if 0 <= x < W:
-                    img[y][x] = 0.0
-    # The lake: the scene mirrored, a little darker, broken by ripples.
-    for y in range(horizon, H):
-        depth = y - horizon
-        for x in range(W):
-            wave = math.sin(x * 0.09 + depth * 1.7) * (1 + depth * 0.1)
-            src = max(0, min(horizon - 1, horizon - 1 - depth + int(wave * 0.6)))
-            sx = max(0, min(W - 1, x + int(wave)))
-            img[y][x] = min(1.0, img[src][sx] * 0.8 + (0.25 if depth % 4 == 0 and rnd.random() < 0.25 else 0))
-    return img
+# The 4 x 4 ordered-dither matrix: tone t (0 white ... 16 black) inks the pixels whose
+# entry is below t, so 4, 8 and 12 are even grids of dots, a chequer and the grid
+# inverted, and every tone tiles without noise.
+BAYER = ((0, 8, 2, 10), (12, 4, 14, 6), (3, 11, 1, 9), (15, 7, 13, 5))
+
+
+def painted(tones):
+    """A canvas from 64 rows of 240 tones, each pixel inked as its tone's pattern says."""
+    c = Canvas()
+    for y, row in enumerate(tones):
+        for x, tone in enumerate(row):
+            c.set(x, y, 1 if BAYER[y % 4][x % 4] < tone else 0)
+    return c
+
+
+# --- A lake below two mountain ranges, in flat tones --------------------------------
+
+def range_crest(rnd, peaks):
+    """The top of a mountain range at each of the 240 columns, and which peak it belongs
+    to there. Each peak (x, y, slope) is a triangle; the flanks are roughened a little,
+    the summits not."""
+    rough = [0.0] * 240
+    for octave in (24, 12, 6, 3):
+        knots = [rnd.uniform(-1, 1) for _ in range(240 // octave + 2)]
+        for x in range(240):
+            i, f = divmod(x / octave, 1)
+            rough[x] += (knots[int(i)] + (knots[int(i) + 1] - knots[int(i)]) * f) * 1.6 * octave / 24
+    top, owner = [], []
+    for x in range(240):
+        k = min(range(len(peaks)), key=lambda k: peaks[k][1] + abs(x - peaks[k][0]) * peaks[k][2])
+        px, py, slope = peaks[k]
+        top.append(py + abs(x - px) * slope + rough[x] * min(1, abs(x - px) / 6))
+        owner.append(k)
+    return top, owner
+
+
+def lake():
+    """Sky, a far range with snow, a dark near range with pines on the shore, and the
+    lake mirroring them in broken rows; a boat. Each tone is a flat pattern, and the
+    sun on the right lights each peak's right flank, so that every tile of a board
+    shows a clear piece of the scene."""
+    rnd = random.Random(2)
+    shore = 40  # the first row of water
+    tone = [[2 if y < 9 else 0] * 240 for y in range(64)]  # a light haze high up
+    sun_x, sun_y, sun_r = 190, 9, 6
+    puffs = ((10, 7, 4.5), (17, 5, 5.5), (25, 7, 4))
+    for y in range(shore):
+        for x in range(240):
+            r = math.hypot(x - sun_x, y - sun_y)
+            if r <= sun_r + 0.5:
+                tone[y][x] = 16 if r > sun_r - 0.5 else 0
+            cloud = min(math.hypot(x - px, y - py) - pr for px, py, pr in puffs)
+            if cloud < 0.5 and y <= 9:
+                tone[y][x] = 16 if cloud > -0.5 or y == 9 else 0
+    for bx, by in ((100, 4), (111, 7)):  # two gulls
+        for dx, dy in ((-3, 0), (-2, -1), (-1, -1), (0, 0), (1, -1), (2, -1), (3, 0)):
+            tone[by + dy][bx + dx] = 16
+    # Far range: lit side, shaded side, snow above its snowline, its crest drawn dark.
+    # Near range: darker, so that it stands in front.
+    far = [(40, 4, 0.62), (98, 13, 0.55), (148, 2, 0.68), (222, 11, 0.6)]
+    near = [(10, 21, 0.4), (66, 15, 0.45), (124, 23, 0.42), (178, 17, 0.45), (234, 22, 0.4)]
+    for peaks, lit, shaded, snow in ((far, 4, 8, 8), (near, 12, 16, 0)):
+        top, owner = range_crest(rnd, peaks)
+        for x in range(240):
+            px, py, _ = peaks[owner[x]]
+            for y in range(max(0, math.ceil(top[x])), shore):
+                sunny = x > px - (y - py) * 0.35 + math.sin(y * 0.9 + px) * 0.8
+                tone[y][x] = lit if sunny else shaded
+                if y < py + snow + 2 * math.sin(x * 0.7 + px):
+                    tone[y][x] = 0 if sunny else 2
+            if snow:
+                tone[max(0, math.ceil(top[x]))][x] = 16
+    # Pines along the shore, thick in two woods, and the shore line.
+    x = 2
+    while x < 240:
+        height = rnd.randint(4, 9)
+        for y in range(shore - height, shore):
+            half = (y - (shore - height)) * 0.45
+            for xx in range(int(x - half), min(240, int(x + half) + 1)):
+                tone[y][xx] = 16
+        x += rnd.randint(3, 8) if x < 70 or 150 < x < 205 else rnd.randint(14, 30)
+    tone[shore - 1] = [16] * 240
+    # The lake: the scene upside down and a step lighter, swaying more with distance,
+    # every fourth row a bright ripple and some rows broken by glints.
+    lighter = {0: 0, 2: 2, 4: 2, 8: 4, 12: 8, 16: 12}
+    for y in range(shore, 64):
+        d = y - shore
+        for x in range(240):
+            sx = max(0, min(239, x + round(math.sin(x * 0.21 + d * 1.7) * (1 + d * 0.08))))
+            bright = d % 4 == 3 or (d % 4 == 1 and (3 * x + 11 * d) % 29 < 6)
+            tone[y][x] = 0 if bright else lighter[tone[shore - 1 - d][sx]]
+    # A sailing boat: main sail and jib, light with dark edges, on a dark hull.
+    bx, by = 62, 57
+    for y in range(by - 15, by):
+        k = y - (by - 15)
+        for left, right in ((bx - int(k * 0.75), bx - 1), (bx + 1, bx + 1 + int(k * 0.45))):
+            for x in range(left, right + 1):
+                tone[y][x] = 16 if x in (left, right) or y == by - 1 else 0
+        tone[y][bx] = 16
+    for y in range(by, by + 3):
+        for x in range(bx - 11 + (y - by), bx + 12 - (y - by)):
+            tone[y][x] = 16
+    return painted(tone)
 
 
 # --- The Mandelbrot set, shaded by escape time --------------------------------------
@@ -447,7 +480,7 @@ def fern():
 
 # Picture name, source name, drawing, slidepic's options.
 PICTURES = [
-    ("LAKE.RLM", "lake.png", landscape, []),
+    ("LAKE.RLM", "lake.pbm", lake, []),
     ("MANDEL.RLM", "mandel.png", mandelbrot, []),
     ("ISLAND.RLM", "island.pbm", island, []),
     ("TRUCHET.RLM", "truchet.pbm", truchet, []),
