@@ -337,16 +337,17 @@ def day_and_night():
     return c
 
 
-# --- Spheres on a chequered floor, ray traced ---------------------------------------
+# --- Three spheres on a chequered floor, ray traced into flat tones ----------------
 
 def spheres():
-    scene = [  # centre, radius, reflectivity, base level
-        ((-4.3, 1.2, 6.0), 1.2, 0.0, 0.9),
-        ((-1.4, 1.4, 6.6), 1.4, 0.6, 0.5),
-        ((1.6, 1.2, 5.6), 1.2, 0.0, 0.25),
-        ((4.4, 1.3, 6.4), 1.3, 0.3, 0.7),
-    ]
-    light = (-6.0, 9.0, 0.0)
+    """Three large balls lit from the upper left, on a floor of black and white
+    squares that fades into a dotted haze before its squares grow too small to read.
+    Each ball's light is cut into five tones, from a white highlight to a black
+    core; its shadow on the floor darkens the white squares; a dark edge sets each
+    ball off from whatever is behind it."""
+    balls = (((-3.9, 1.6, 7.4), 1.6), ((0.1, 1.25, 6.3), 1.25), ((4.0, 1.45, 7.9), 1.45))
+    eye = (0.0, 1.6, 0.0)
+    square, haze = 2.5, 14.0
 
     def sub(a, b):
         return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
@@ -358,55 +359,69 @@ def spheres():
         n = math.sqrt(dot(a, a))
         return (a[0] / n, a[1] / n, a[2] / n)
 
+    light = norm((-0.8, 1.0, -0.5))
+
     def hit(origin, d):
-        best = (1e9, None)
-        for k, (centre, radius, _, _) in enumerate(scene):
+        """(distance, what): the nearest ball's index, "floor", or None for the sky."""
+        best, what = 1e9, None
+        for k, (centre, radius) in enumerate(balls):
             oc = sub(origin, centre)
             b = dot(oc, d)
             disc = b * b - dot(oc, oc) + radius * radius
             if disc > 0:
                 t = -b - math.sqrt(disc)
-                if 1e-4 < t < best[0]:
-                    best = (t, k)
-        if d[1] < 0:
-            t = -origin[1] / d[1]
-            if 1e-4 < t < best[0]:
-                best = (t, "floor")
-        return best
+                if 1e-6 < t < best:
+                    best, what = t, k
+        if d[1] < 0 and -origin[1] / d[1] < best:
+            best, what = -origin[1] / d[1], "floor"
+        return best, what
 
-    def shade(origin, d, depth=0):
-        t, what = hit(origin, d)
+    def sample(x, y):
+        """What the eye sees through point x, y of the screen: a ball and its light (0 ... 1
+        and over), or "sky", "haze" or "floor" and its tone."""
+        d = norm(((x - 120) / 110, (32 - y) / 110 - 0.06, 1.0))
+        t, what = hit(eye, d)
         if what is None:
-            return max(0.0, 0.55 - 1.2 * max(0.0, d[1]))  # sky, darker upwards
-        p = (origin[0] + d[0] * t, origin[1] + d[1] * t, origin[2] + d[2] * t)
+            return "sky", 0
+        p = (eye[0] + d[0] * t, eye[1] + d[1] * t, eye[2] + d[2] * t)
+        shadow = isinstance(hit(p, light)[1], int)
         if what == "floor":
-            n = (0.0, 1.0, 0.0)
-            base = 1.0 if (math.floor(p[0] / 2.5) + math.floor(p[2] / 2.5)) % 2 == 0 else 0.7
-            reflect = 0.15
-            base += (0.85 - base) * min(1.0, t / 30)  # haze towards the horizon
-        else:
-            centre, _, reflect, base = scene[what]
-            n = norm(sub(p, centre))
-        to_light = norm(sub(light, p))
-        lit = max(0.0, dot(n, to_light))
-        if hit(p, to_light)[1] is not None:
-            lit *= 0.1
-        level = base * (0.25 + 0.75 * lit)
-        if what != "floor":
-            h = norm(sub(to_light, d))
-            level += 0.6 * max(0.0, dot(n, h)) ** 40
-        if reflect > 0 and depth < 2:
-            r = sub(d, tuple(2 * dot(d, n) * c for c in n))
-            level = level * (1 - reflect) + reflect * shade(p, r, depth + 1)
-        return level
+            if p[2] > haze:
+                return "haze", 4
+            dark = (math.floor(p[0] / square) + math.floor(p[2] / square)) % 2 == 1
+            return "floor", 16 if dark else 8 if shadow else 0
+        n = norm(sub(p, balls[what][0]))
+        lit = 0.0 if shadow else max(0.0, dot(n, light))
+        shine = max(0.0, dot(n, norm(sub(light, d)))) ** 30
+        bounce = 0.25 * max(0.0, -n[1])  # light thrown back up by the floor
+        return what, 0.05 + 0.85 * lit + bounce + shine
 
-    img = blank()
-    eye = (0.0, 2.2, -1.0)
-    for j in range(H):
-        for i in range(W):
-            d = norm(((i - W / 2) / (H * 1.25), -(j - H / 2) / (H * 1.25) - 0.16, 1.0))
-            img[j][i] = max(0.0, min(1.0, shade(eye, d)))
-    return img
+    # Nine samples a pixel: the pixel shows what most of them see; a ball, the tone of
+    # the mean of their light.
+    owner = [[None] * 240 for _ in range(64)]
+    tone = [[0] * 240 for _ in range(64)]
+    for y in range(64):
+        for x in range(240):
+            seen = [sample(x + (i + 0.5) / 3, y + (j + 0.5) / 3) for j in range(3) for i in range(3)]
+            keys = [what if isinstance(what, int) else (what, value) for what, value in seen]
+            key = max(sorted(set(keys), key=str), key=keys.count)
+            owner[y][x] = key
+            if isinstance(key, int):
+                level = sum(value for what, value in seen if what == key) / keys.count(key)
+                tone[y][x] = next(t for edge, t in ((0.92, 0), (0.62, 4), (0.36, 8), (0.14, 12), (-1, 16)) if level > edge)
+            else:
+                tone[y][x] = key[1]
+    # The dark edge, where a ball meets the sky, the floor or a ball behind it.
+    for y in range(64):
+        for x in range(240):
+            k = owner[y][x]
+            if isinstance(k, int):
+                for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                    if 0 <= nx < 240 and 0 <= ny < 64 and owner[ny][nx] != k:
+                        other = owner[ny][nx]
+                        if not isinstance(other, int) or balls[other][0][2] > balls[k][0][2]:
+                            tone[y][x] = 16
+    return painted(tone)
 
 
 # --- A city at night -----------------------------------------------------------------
@@ -485,7 +500,7 @@ PICTURES = [
     ("ISLAND.RLM", "island.pbm", island, []),
     ("TRUCHET.RLM", "truchet.pbm", truchet, []),
     ("DAYNIGHT.RLM", "daynight.pbm", day_and_night, []),
-    ("SPHERES.RLM", "spheres.png", spheres, []),
+    ("SPHERES.RLM", "spheres.pbm", spheres, []),
     ("CITY.RLM", "city.png", skyline, []),
     ("FERN.RLM", "fern.png", fern, []),
 ]
