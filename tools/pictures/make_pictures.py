@@ -188,27 +188,47 @@ def lake():
     return painted(tone)
 
 
-# --- The Mandelbrot set, shaded by escape time --------------------------------------
+# --- The Mandelbrot set: seahorse valley, banded by escape time ---------------------
+
+def escape(c, limit=3000):
+    """(smooth escape time, distance to the set) for a point outside the set, or None
+    for a point still bounded after `limit` steps. The distance is estimated from the
+    orbit's derivative."""
+    z, dz = 0j, 0j
+    for n in range(limit):
+        dz = 2 * z * dz + 1
+        z = z * z + c
+        if z.real * z.real + z.imag * z.imag > 1e6:
+            r = abs(z)
+            return n + 1 - math.log2(math.log(r)), 2 * r * math.log(r) / abs(dz)
+    return None
+
 
 def mandelbrot():
-    img = blank()
-    cx, cy, width = -0.75, 0.0, 2.8
-    height = width * H / W
-    limit = 300
-    for j in range(H):
-        for i in range(W):
-            c = complex(cx + (i / W - 0.5) * width, cy + (j / H - 0.5) * height)
-            z = 0j
-            n = 0
-            while n < limit and (z.real * z.real + z.imag * z.imag) < 256:  # radius 16
-                z = z * z + c
-                n += 1
-            if n == limit:
-                img[j][i] = 0.0
-            else:
-                smooth = n + 1 - math.log(math.log(abs(z))) / math.log(2)
-                img[j][i] = 0.5 + 0.5 * math.cos(math.log(smooth) * 4.0)
-    return img
+    """The valley between the main cardioid and the bulb to its left, near -0.7455 +
+    0.1295i, turned on its side so that its seahorses stand in a row: the imaginary
+    axis runs to the right, the real axis down, and pixels are square. Four samples a
+    pixel; a pixel is dark where three of them are in the set or closer to it than an
+    eighth of a pixel, so that thin filaments stay whole. A white rim keeps the set off
+    its surroundings, which are banded by escape time in light patterns."""
+    centre, size = complex(-0.7455, 0.1295), 0.036 / 240  # one pixel
+    bands = (0, 2, 4, 6, 4, 2)
+    tone = [[0] * 240 for _ in range(64)]
+    for y in range(64):
+        for x in range(240):
+            outside = []
+            for sy in (0.25, 0.75):
+                for sx in (0.25, 0.75):
+                    c = centre + complex(y + sy - 32, x + sx - 120) * size
+                    e = escape(c)
+                    if e is not None and e[1] >= 0.125 * size:
+                        outside.append(e)
+            if len(outside) < 2:
+                tone[y][x] = 16
+            elif min(d for _, d in outside) >= 1.5 * size:
+                n = sum(n for n, _ in outside) / len(outside)
+                tone[y][x] = bands[math.floor(math.log2(n) * 3) % len(bands)]
+    return painted(tone)
 
 
 # --- A map: an island with height lines, its coast hatched, a compass --------------
@@ -496,7 +516,7 @@ def fern():
 # Picture name, source name, drawing, slidepic's options.
 PICTURES = [
     ("LAKE.RLM", "lake.pbm", lake, []),
-    ("MANDEL.RLM", "mandel.png", mandelbrot, []),
+    ("MANDEL.RLM", "mandel.pbm", mandelbrot, []),
     ("ISLAND.RLM", "island.pbm", island, []),
     ("TRUCHET.RLM", "truchet.pbm", truchet, []),
     ("DAYNIGHT.RLM", "daynight.pbm", day_and_night, []),
