@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Draws the sources of the sample pictures and converts them into the game's pictures:
 
-    tools/pictures/make_pictures.py [SLIDEPIC]
+    tools/pictures/make_pictures.py [SLIDEPIC [PICTURE.RLM]...]
 
-SLIDEPIC is the converter to use (default build/slidepic). The sources go to
-pictures/sources/ (grey PNGs rendered at twice the screen's size, and 240 x 64 PBMs of
-line art and of flat tones), the list of conversions to pictures/sources/pictures.txt,
-the pictures to pictures/*.RLM. Python 3 only; every source is drawn from fixed seeds,
-so running the script again gives the same files."""
+SLIDEPIC is the converter to use (default build/slidepic); picture names after it draw
+only their sources again. The sources go to pictures/sources/ (grey PNGs rendered at
+twice the screen's size, and 240 x 64 PBMs of line art and of flat tones), the list of
+conversions to pictures/sources/pictures.txt, the pictures to pictures/*.RLM. Python 3
+only; every source is drawn from fixed seeds, so running the script again gives the
+same files."""
 
 import math
 import os
@@ -532,6 +533,9 @@ def main():
     sources = os.path.join(pictures, "sources")
     os.makedirs(sources, exist_ok=True)
     only = set(sys.argv[2:])
+    unknown = only - {name for name, _, _, _ in PICTURES}
+    if unknown:
+        sys.exit("make_pictures.py: no sample picture called " + ", ".join(sorted(unknown)))
     lines = ["# Picture, its source, and the options slidepic converts it with. Written by\n",
              "# tools/pictures/make_pictures.py; the tests convert every source so and compare.\n"]
     for name, source, draw, options in PICTURES:
