@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Draws the sources of the sample pictures and converts them into the game's pictures:
 
-    tools/pictures/make_pictures.py [SLIDEPIC]
+    tools/pictures/make_pictures.py [SLIDEPIC [PICTURE.RLM]...]
 
-SLIDEPIC is the converter to use (default build/slidepic). The sources go to
-pictures/sources/ (grey PNGs rendered at twice the screen's size, and 240 x 64 PBMs of
-line art), the list of conversions to pictures/sources/pictures.txt, the pictures to
-pictures/*.RLM. Python 3 only; every source is drawn from fixed seeds, so running the
-script again gives the same files."""
+SLIDEPIC is the converter to use (default build/slidepic); picture names after it draw
+only their sources again. The sources go to pictures/sources/ (grey PNGs rendered at
+twice the screen's size, and 240 x 64 PBMs of line art and of flat tones), the list of
+conversions to pictures/sources/pictures.txt, the pictures to pictures/*.RLM. Python 3
+only; every source is drawn from fixed seeds, so running the script again gives the
+same files."""
 
 import math
 import os
@@ -58,27 +59,6 @@ def blank(value=1.0):
     return [[value] * W for _ in range(H)]
 
 
-def smoothstep(a, b, x):
-    t = max(0.0, min(1.0, (x - a) / (b - a)))
-    return t * t * (3 - 2 * t)
-
-
-def ridge(rnd, length, roughness, base, spread):
-    """Heights along a line by midpoint displacement."""
-    size = 1
-    while size < length:
-        size *= 2
-    h = [0.0] * (size + 1)
-    h[0], h[size] = base + rnd.random() * spread, base + rnd.random() * spread
-    step, amp = size, spread
-    while step > 1:
-        half = step // 2
-        for i in range(half, size, step):
-            h[i] = (h[i - half] + h[i + half]) / 2 + (rnd.random() - 0.5) * amp
-        step, amp = half, amp * roughness
-    return h[:length]
-
-
 class ValueNoise:
     def __init__(self, seed, cells=64):
         rnd = random.Random(seed)
@@ -102,80 +82,154 @@ class ValueNoise:
         return total
 
 
-# --- Lake and mountains: a rendered landscape, dithered ---------------------------
+# --- Flat tones: ordered patterns ----------------------------------------------------
 
-def landscape():
-    rnd = random.Random(1)
-    img = blank()
-    horizon = 92
-    sun_x, sun_y, sun_r = 356, 30, 12
-    for y in range(horizon):
-        for x in range(W):
-            sky = 0.62 + 0.3 * (y / horizon)
-            d = math.hypot(x - sun_x, y - sun_y)
-            glow = 0.25 * math.exp(-(d - sun_r) / 10)
-            img[y][x] = 1.0 if d <= sun_r else min(1.0, sky + glow)
-    layers = [  # highest point, depth of the valleys, roughness, tone near and far
-        (20, 34, 0.58, 0.74),
-        (42, 28, 0.55, 0.52),
-        (62, 20, 0.52, 0.3),
-    ]
-    for top_y, drop, rough, tone in layers:
-        raw = ridge(rnd, W, rough, 0, 1)
-        # Smoothed a little, so that crests are jagged but slopes are not.
-        raw = [sum(raw[max(0, min(W - 1, x + k))] for k in range(-2, 3)) / 5 for x in range(W)]
-        low, high = min(raw), max(raw)
-        top = [top_y + (t - low) / (high - low) * drop for t in raw]
-        for x in range(W):
-            slope = (top[min(W - 1, x + 3)] - top[max(0, x - 3)]) / 6
-            # Slopes that face the sun are lighter; each range darkens towards its foot.
-            facing = slope if x < sun_x else -slope
-            light = max(-0.12, min(0.12, facing * 0.25))
-            for y in range(int(top[x]), horizon):
-                img[y][x] = max(0.0, min(1.0, tone + light - 0.1 * (y - top[x]) / 30))
-    # Pines along the near shore.
-    for i in range(7):
-        cx = 12 + i * 22 + rnd.random() * 8
-        height = 26 + rnd.random() * 24
-        base = horizon + 1
-        for y in range(int(base - height), base):
-            t = (y - (base - height)) / height
-            half = 1 + t * height * 0.22 * (0.7 + 0.5 * ((y // 4) % 2))
-            for x in range(int(cx - half), int(cx + half) + 1):
-                if 0 <= x < W:
-                    img[y][x] = 0.0
-    # The lake: the scene mirrored, a little darker, broken by ripples.
-    for y in range(horizon, H):
-        depth = y - horizon
-        for x in range(W):
-            wave = math.sin(x * 0.09 + depth * 1.7) * (1 + depth * 0.1)
-            src = max(0, min(horizon - 1, horizon - 1 - depth + int(wave * 0.6)))
-            sx = max(0, min(W - 1, x + int(wave)))
-            img[y][x] = min(1.0, img[src][sx] * 0.8 + (0.25 if depth % 4 == 0 and rnd.random() < 0.25 else 0))
-    return img
+# The 4 x 4 ordered-dither matrix: tone t (0 white ... 16 black) inks the pixels whose
+# entry is below t, so 4, 8 and 12 are even grids of dots, a chequer and the grid
+# inverted, and every tone tiles without noise.
+BAYER = ((0, 8, 2, 10), (12, 4, 14, 6), (3, 11, 1, 9), (15, 7, 13, 5))
 
 
-# --- The Mandelbrot set, shaded by escape time --------------------------------------
+def painted(tones):
+    """A canvas from 64 rows of 240 tones, each pixel inked as its tone's pattern says."""
+    c = Canvas()
+    for y, row in enumerate(tones):
+        for x, tone in enumerate(row):
+            c.set(x, y, 1 if BAYER[y % 4][x % 4] < tone else 0)
+    return c
+
+
+# --- A lake below two mountain ranges, in flat tones --------------------------------
+
+def range_crest(rnd, peaks):
+    """The top of a mountain range at each of the 240 columns, and which peak it belongs
+    to there. Each peak (x, y, slope) is a triangle; the flanks are roughened a little,
+    the summits not."""
+    rough = [0.0] * 240
+    for octave in (24, 12, 6, 3):
+        knots = [rnd.uniform(-1, 1) for _ in range(240 // octave + 2)]
+        for x in range(240):
+            i, f = divmod(x / octave, 1)
+            rough[x] += (knots[int(i)] + (knots[int(i) + 1] - knots[int(i)]) * f) * 1.6 * octave / 24
+    top, owner = [], []
+    for x in range(240):
+        k = min(range(len(peaks)), key=lambda k: peaks[k][1] + abs(x - peaks[k][0]) * peaks[k][2])
+        px, py, slope = peaks[k]
+        top.append(py + abs(x - px) * slope + rough[x] * min(1, abs(x - px) / 6))
+        owner.append(k)
+    return top, owner
+
+
+def lake():
+    """Sky, a far range with snow, a dark near range with pines on the shore, and the
+    lake mirroring them in broken rows; a boat. Each tone is a flat pattern, and the
+    sun on the right lights each peak's right flank, so that every tile of a board
+    shows a clear piece of the scene."""
+    rnd = random.Random(2)
+    shore = 40  # the first row of water
+    tone = [[2 if y < 9 else 0] * 240 for y in range(64)]  # a light haze high up
+    sun_x, sun_y, sun_r = 190, 9, 6
+    puffs = ((10, 7, 4.5), (17, 5, 5.5), (25, 7, 4))
+    for y in range(shore):
+        for x in range(240):
+            r = math.hypot(x - sun_x, y - sun_y)
+            if r <= sun_r + 0.5:
+                tone[y][x] = 16 if r > sun_r - 0.5 else 0
+            cloud = min(math.hypot(x - px, y - py) - pr for px, py, pr in puffs)
+            if cloud < 0.5 and y <= 9:
+                tone[y][x] = 16 if cloud > -0.5 or y == 9 else 0
+    for bx, by in ((100, 4), (111, 7)):  # two gulls
+        for dx, dy in ((-3, 0), (-2, -1), (-1, -1), (0, 0), (1, -1), (2, -1), (3, 0)):
+            tone[by + dy][bx + dx] = 16
+    # Far range: lit side, shaded side, snow above its snowline, its crest drawn dark.
+    # Near range: darker, so that it stands in front.
+    far = [(40, 4, 0.62), (98, 13, 0.55), (148, 2, 0.68), (222, 11, 0.6)]
+    near = [(10, 21, 0.4), (66, 15, 0.45), (124, 23, 0.42), (178, 17, 0.45), (234, 22, 0.4)]
+    for peaks, lit, shaded, snow in ((far, 4, 8, 8), (near, 12, 16, 0)):
+        top, owner = range_crest(rnd, peaks)
+        for x in range(240):
+            px, py, _ = peaks[owner[x]]
+            for y in range(max(0, math.ceil(top[x])), shore):
+                sunny = x > px - (y - py) * 0.35 + math.sin(y * 0.9 + px) * 0.8
+                tone[y][x] = lit if sunny else shaded
+                if y < py + snow + 2 * math.sin(x * 0.7 + px):
+                    tone[y][x] = 0 if sunny else 2
+            if snow:
+                tone[max(0, math.ceil(top[x]))][x] = 16
+    # Pines along the shore, thick in two woods, and the shore line.
+    x = 2
+    while x < 240:
+        height = rnd.randint(4, 9)
+        for y in range(shore - height, shore):
+            half = (y - (shore - height)) * 0.45
+            for xx in range(int(x - half), min(240, int(x + half) + 1)):
+                tone[y][xx] = 16
+        x += rnd.randint(3, 8) if x < 70 or 150 < x < 205 else rnd.randint(14, 30)
+    tone[shore - 1] = [16] * 240
+    # The lake: the scene upside down and a step lighter, swaying more with distance,
+    # every fourth row a bright ripple and some rows broken by glints.
+    lighter = {0: 0, 2: 2, 4: 2, 8: 4, 12: 8, 16: 12}
+    for y in range(shore, 64):
+        d = y - shore
+        for x in range(240):
+            sx = max(0, min(239, x + round(math.sin(x * 0.21 + d * 1.7) * (1 + d * 0.08))))
+            bright = d % 4 == 3 or (d % 4 == 1 and (3 * x + 11 * d) % 29 < 6)
+            tone[y][x] = 0 if bright else lighter[tone[shore - 1 - d][sx]]
+    # A sailing boat: main sail and jib, light with dark edges, on a dark hull.
+    bx, by = 62, 57
+    for y in range(by - 15, by):
+        k = y - (by - 15)
+        for left, right in ((bx - int(k * 0.75), bx - 1), (bx + 1, bx + 1 + int(k * 0.45))):
+            for x in range(left, right + 1):
+                tone[y][x] = 16 if x in (left, right) or y == by - 1 else 0
+        tone[y][bx] = 16
+    for y in range(by, by + 3):
+        for x in range(bx - 11 + (y - by), bx + 12 - (y - by)):
+            tone[y][x] = 16
+    return painted(tone)
+
+
+# --- The Mandelbrot set: seahorse valley, banded by escape time ---------------------
+
+def escape(c, limit=3000):
+    """(smooth escape time, distance to the set) for a point outside the set, or None
+    for a point still bounded after `limit` steps. The distance is estimated from the
+    orbit's derivative."""
+    z, dz = 0j, 0j
+    for n in range(limit):
+        dz = 2 * z * dz + 1
+        z = z * z + c
+        if z.real * z.real + z.imag * z.imag > 1e6:
+            r = abs(z)
+            return n + 1 - math.log2(math.log(r)), 2 * r * math.log(r) / abs(dz)
+    return None
+
 
 def mandelbrot():
-    img = blank()
-    cx, cy, width = -0.75, 0.0, 2.8
-    height = width * H / W
-    limit = 300
-    for j in range(H):
-        for i in range(W):
-            c = complex(cx + (i / W - 0.5) * width, cy + (j / H - 0.5) * height)
-            z = 0j
-            n = 0
-            while n < limit and (z.real * z.real + z.imag * z.imag) < 256:  # radius 16
-                z = z * z + c
-                n += 1
-            if n == limit:
-                img[j][i] = 0.0
-            else:
-                smooth = n + 1 - math.log(math.log(abs(z))) / math.log(2)
-                img[j][i] = 0.5 + 0.5 * math.cos(math.log(smooth) * 4.0)
-    return img
+    """The valley between the main cardioid and the bulb to its left, near -0.7455 +
+    0.1295i, turned on its side so that its seahorses stand in a row: the imaginary
+    axis runs to the right, the real axis down, and pixels are square. Four samples a
+    pixel; a pixel is dark where three of them are in the set or closer to it than an
+    eighth of a pixel, so that thin filaments stay whole. A white rim keeps the set off
+    its surroundings, which are banded by escape time in light patterns."""
+    centre, size = complex(-0.7455, 0.1295), 0.036 / 240  # one pixel
+    bands = (0, 2, 4, 6, 4, 2)
+    tone = [[0] * 240 for _ in range(64)]
+    for y in range(64):
+        for x in range(240):
+            outside = []
+            for sy in (0.25, 0.75):
+                for sx in (0.25, 0.75):
+                    c = centre + complex(y + sy - 32, x + sx - 120) * size
+                    e = escape(c)
+                    if e is not None and e[1] >= 0.125 * size:
+                        outside.append(e)
+            if len(outside) < 2:
+                tone[y][x] = 16
+            elif min(d for _, d in outside) >= 1.5 * size:
+                n = sum(n for n, _ in outside) / len(outside)
+                tone[y][x] = bands[math.floor(math.log2(n) * 3) % len(bands)]
+    return painted(tone)
 
 
 # --- A map: an island with height lines, its coast hatched, a compass --------------
@@ -304,16 +358,17 @@ def day_and_night():
     return c
 
 
-# --- Spheres on a chequered floor, ray traced ---------------------------------------
+# --- Three spheres on a chequered floor, ray traced into flat tones ----------------
 
 def spheres():
-    scene = [  # centre, radius, reflectivity, base level
-        ((-4.3, 1.2, 6.0), 1.2, 0.0, 0.9),
-        ((-1.4, 1.4, 6.6), 1.4, 0.6, 0.5),
-        ((1.6, 1.2, 5.6), 1.2, 0.0, 0.25),
-        ((4.4, 1.3, 6.4), 1.3, 0.3, 0.7),
-    ]
-    light = (-6.0, 9.0, 0.0)
+    """Three large balls lit from the upper left, on a floor of black and white
+    squares that fades into a dotted haze before its squares grow too small to read.
+    Each ball's light is cut into five tones, from a white highlight to a black
+    core; its shadow on the floor darkens the white squares; a dark edge sets each
+    ball off from whatever is behind it."""
+    balls = (((-3.9, 1.6, 7.4), 1.6), ((0.1, 1.25, 6.3), 1.25), ((4.0, 1.45, 7.9), 1.45))
+    eye = (0.0, 1.6, 0.0)
+    square, haze = 2.5, 14.0
 
     def sub(a, b):
         return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
@@ -325,55 +380,69 @@ def spheres():
         n = math.sqrt(dot(a, a))
         return (a[0] / n, a[1] / n, a[2] / n)
 
+    light = norm((-0.8, 1.0, -0.5))
+
     def hit(origin, d):
-        best = (1e9, None)
-        for k, (centre, radius, _, _) in enumerate(scene):
+        """(distance, what): the nearest ball's index, "floor", or None for the sky."""
+        best, what = 1e9, None
+        for k, (centre, radius) in enumerate(balls):
             oc = sub(origin, centre)
             b = dot(oc, d)
             disc = b * b - dot(oc, oc) + radius * radius
             if disc > 0:
                 t = -b - math.sqrt(disc)
-                if 1e-4 < t < best[0]:
-                    best = (t, k)
-        if d[1] < 0:
-            t = -origin[1] / d[1]
-            if 1e-4 < t < best[0]:
-                best = (t, "floor")
-        return best
+                if 1e-6 < t < best:
+                    best, what = t, k
+        if d[1] < 0 and -origin[1] / d[1] < best:
+            best, what = -origin[1] / d[1], "floor"
+        return best, what
 
-    def shade(origin, d, depth=0):
-        t, what = hit(origin, d)
+    def sample(x, y):
+        """What the eye sees through point x, y of the screen: a ball and its light (0 ... 1
+        and over), or "sky", "haze" or "floor" and its tone."""
+        d = norm(((x - 120) / 110, (32 - y) / 110 - 0.06, 1.0))
+        t, what = hit(eye, d)
         if what is None:
-            return max(0.0, 0.55 - 1.2 * max(0.0, d[1]))  # sky, darker upwards
-        p = (origin[0] + d[0] * t, origin[1] + d[1] * t, origin[2] + d[2] * t)
+            return "sky", 0
+        p = (eye[0] + d[0] * t, eye[1] + d[1] * t, eye[2] + d[2] * t)
+        shadow = isinstance(hit(p, light)[1], int)
         if what == "floor":
-            n = (0.0, 1.0, 0.0)
-            base = 1.0 if (math.floor(p[0] / 2.5) + math.floor(p[2] / 2.5)) % 2 == 0 else 0.7
-            reflect = 0.15
-            base += (0.85 - base) * min(1.0, t / 30)  # haze towards the horizon
-        else:
-            centre, _, reflect, base = scene[what]
-            n = norm(sub(p, centre))
-        to_light = norm(sub(light, p))
-        lit = max(0.0, dot(n, to_light))
-        if hit(p, to_light)[1] is not None:
-            lit *= 0.1
-        level = base * (0.25 + 0.75 * lit)
-        if what != "floor":
-            h = norm(sub(to_light, d))
-            level += 0.6 * max(0.0, dot(n, h)) ** 40
-        if reflect > 0 and depth < 2:
-            r = sub(d, tuple(2 * dot(d, n) * c for c in n))
-            level = level * (1 - reflect) + reflect * shade(p, r, depth + 1)
-        return level
+            if p[2] > haze:
+                return "haze", 4
+            dark = (math.floor(p[0] / square) + math.floor(p[2] / square)) % 2 == 1
+            return "floor", 16 if dark else 8 if shadow else 0
+        n = norm(sub(p, balls[what][0]))
+        lit = 0.0 if shadow else max(0.0, dot(n, light))
+        shine = max(0.0, dot(n, norm(sub(light, d)))) ** 30
+        bounce = 0.25 * max(0.0, -n[1])  # light thrown back up by the floor
+        return what, 0.05 + 0.85 * lit + bounce + shine
 
-    img = blank()
-    eye = (0.0, 2.2, -1.0)
-    for j in range(H):
-        for i in range(W):
-            d = norm(((i - W / 2) / (H * 1.25), -(j - H / 2) / (H * 1.25) - 0.16, 1.0))
-            img[j][i] = max(0.0, min(1.0, shade(eye, d)))
-    return img
+    # Nine samples a pixel: the pixel shows what most of them see; a ball, the tone of
+    # the mean of their light.
+    owner = [[None] * 240 for _ in range(64)]
+    tone = [[0] * 240 for _ in range(64)]
+    for y in range(64):
+        for x in range(240):
+            seen = [sample(x + (i + 0.5) / 3, y + (j + 0.5) / 3) for j in range(3) for i in range(3)]
+            keys = [what if isinstance(what, int) else (what, value) for what, value in seen]
+            key = max(sorted(set(keys), key=str), key=keys.count)
+            owner[y][x] = key
+            if isinstance(key, int):
+                level = sum(value for what, value in seen if what == key) / keys.count(key)
+                tone[y][x] = next(t for edge, t in ((0.92, 0), (0.62, 4), (0.36, 8), (0.14, 12), (-1, 16)) if level > edge)
+            else:
+                tone[y][x] = key[1]
+    # The dark edge, where a ball meets the sky, the floor or a ball behind it.
+    for y in range(64):
+        for x in range(240):
+            k = owner[y][x]
+            if isinstance(k, int):
+                for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                    if 0 <= nx < 240 and 0 <= ny < 64 and owner[ny][nx] != k:
+                        other = owner[ny][nx]
+                        if not isinstance(other, int) or balls[other][0][2] > balls[k][0][2]:
+                            tone[y][x] = 16
+    return painted(tone)
 
 
 # --- A city at night -----------------------------------------------------------------
@@ -447,12 +516,12 @@ def fern():
 
 # Picture name, source name, drawing, slidepic's options.
 PICTURES = [
-    ("LAKE.RLM", "lake.png", landscape, []),
-    ("MANDEL.RLM", "mandel.png", mandelbrot, []),
+    ("LAKE.RLM", "lake.pbm", lake, []),
+    ("MANDEL.RLM", "mandel.pbm", mandelbrot, []),
     ("ISLAND.RLM", "island.pbm", island, []),
     ("TRUCHET.RLM", "truchet.pbm", truchet, []),
     ("DAYNIGHT.RLM", "daynight.pbm", day_and_night, []),
-    ("SPHERES.RLM", "spheres.png", spheres, []),
+    ("SPHERES.RLM", "spheres.pbm", spheres, []),
     ("CITY.RLM", "city.png", skyline, []),
     ("FERN.RLM", "fern.png", fern, []),
 ]
@@ -464,6 +533,9 @@ def main():
     sources = os.path.join(pictures, "sources")
     os.makedirs(sources, exist_ok=True)
     only = set(sys.argv[2:])
+    unknown = only - {name for name, _, _, _ in PICTURES}
+    if unknown:
+        sys.exit("make_pictures.py: no sample picture called " + ", ".join(sorted(unknown)))
     lines = ["# Picture, its source, and the options slidepic converts it with. Written by\n",
              "# tools/pictures/make_pictures.py; the tests convert every source so and compare.\n"]
     for name, source, draw, options in PICTURES:
