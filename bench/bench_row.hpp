@@ -20,9 +20,9 @@ namespace bench {
     return text;
 }
 
-// The figure over what it is held against, to two places; "-" when that is 0.
-inline std::string ratio(double measured, double against) {
-    return against == 0 ? "-" : format("%.2f", measured / against);
+// The figure over what it is held against, to two places (or `places`); "-" when that is 0.
+inline std::string ratio(double measured, double against, int places = 2) {
+    return against == 0 ? "-" : format("%.*f", places, measured / against);
 }
 
 // "PASS" when the figure meets its limit, else "FAIL".
