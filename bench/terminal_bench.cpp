@@ -352,6 +352,8 @@ void move_cases(benchmark::internal::Benchmark* b) {
 // for moves).
 class RowReporter : public benchmark::ConsoleReporter {
 public:
+    // In colour only on a terminal: a reporter of our own gets no --benchmark_color.
+    RowReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
