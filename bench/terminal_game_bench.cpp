@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench_row.hpp"
+#include "device_pace.hpp"
 
 namespace {
 
@@ -67,13 +68,6 @@ constexpr double instruction_limit = 100'000;
 constexpr long memory_limit_kib = 6 * 1024;
 constexpr auto idle_time = 10s;
 constexpr auto watch_timeout = idle_time + 30s;  // for the start-up, the title and the idle wait
-
-// The device's pace to the title: the start-up pause, then the dissolve's 240 x 64
-// pixels, each three LCD data-register writes (the cursor's low and high byte, then the
-// pixel) at 20 us a write: 1 s + 46,080 x 20 us = 1.9216 s. The splash's 1,920 writes
-// before the pause are left out, as the device shows them at once.
-constexpr double device_seconds_to_title = 1.0 + 240 * 64 * 3 * 20e-6;
-constexpr double pace_tolerance = 0.02;
 
 std::string name(const View& view) { return *view.pixels ? view.pixels : "auto (scaled 80 x 24)"; }
 
@@ -236,8 +230,8 @@ void print_rows(const std::vector<Figures>& all, bool counted) {
             bench::row(what, bench::format("%.0f", f.per_move), bench::format("the block sets' limit %.0f", instruction_limit),
                        bench::ratio(f.per_move, instruction_limit), bench::info);
         }
-        const auto off_pace = [](const Figures& g) { return std::abs(g.plain.seconds_to_title / device_seconds_to_title - 1); };
-        if (!farthest || off_pace(f) > off_pace(*farthest)) farthest = &f;
+        if (!farthest || bench::off_pace(f.plain.seconds_to_title) > bench::off_pace(farthest->plain.seconds_to_title))
+            farthest = &f;
         if (!largest || f.plain.peak_kib > largest->plain.peak_kib) largest = &f;
     }
     for (const Figures& f : all) {
@@ -253,12 +247,8 @@ void print_rows(const std::vector<Figures>& all, bool counted) {
         }
     }
     if (farthest) {
-        const double seconds = farthest->plain.seconds_to_title;
-        bench::row("start-up to the title, terminal (the view farthest from the pace: " + farthest->view + ")",
-                   bench::format("%.3f s", seconds),
-                   bench::format("device %.4f s, limit +-%.0f %%", device_seconds_to_title, 100 * pace_tolerance),
-                   bench::ratio(seconds, device_seconds_to_title, 3),
-                   bench::verdict(std::abs(seconds / device_seconds_to_title - 1) <= pace_tolerance));
+        bench::pace_row("start-up to the title, terminal (the view farthest from the pace: " + farthest->view + ")",
+                        farthest->plain.seconds_to_title);
     }
     if (largest) {
         const long kib = largest->plain.peak_kib;
