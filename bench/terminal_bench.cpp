@@ -348,8 +348,8 @@ void move_cases(benchmark::internal::Benchmark* b) {
 }
 
 // The console report, then the table's rows: for each view the move that comes
-// nearest its limit, and the full frame beside its glyphs or image (the limits are
-// for moves).
+// nearest its limit (the worst), and the full frame beside its glyphs or image (the
+// limits are for moves).
 class RowReporter : public benchmark::ConsoleReporter {
 public:
     // In colour only on a terminal: a reporter of our own gets no --benchmark_color.
@@ -378,13 +378,15 @@ public:
             const char* peer = view == kitty_view || view == sixel_view ? "images" : "glyphs";
             if (moves_.contains(view)) {
                 const Case& c = moves_[view];
-                bench::row("bytes a move, " + c.label + " (the nearest its limit of 4 moves)", bench::format("%.0f B", c.sent),
+                const std::string move = c.label.substr(c.label.find(", ") + 2);  // "12 tiles sideways"
+                bench::row("bytes a move, " + view_name(view) + " (of 4 moves the worst: " + move + ")",
+                           bench::format("%.0f B", c.sent),
                            bench::format("%s %.0f B, limit %.0f B", peer, c.peer, c.limit), bench::ratio(c.sent, c.peer),
                            bench::verdict(c.sent <= c.limit));
             }
             if (frames_.contains(view)) {
                 const Case& c = frames_[view];
-                bench::row("bytes a full frame, " + c.label, bench::format("%.0f B", c.sent),
+                bench::row("bytes a full frame, " + view_name(view), bench::format("%.0f B", c.sent),
                            bench::format("%s %.0f B", peer, c.peer), bench::ratio(c.sent, c.peer), bench::info);
             }
         }
