@@ -204,9 +204,8 @@ std::string game(int moves) {
     return keys + "c\x1b[Cx";
 }
 
-bool valgrind_installed() {
-    return std::system("valgrind --version > /dev/null 2>&1") == 0;
-}
+// Whether valgrind runs here.
+bool valgrind_installed() { return std::system("valgrind --version > /dev/null 2>&1") == 0; }
 
 // What one view measured, for the table.
 struct Figures {
@@ -216,8 +215,11 @@ struct Figures {
     Outcome plain;
 };
 
+// The table's rows of every view: its instructions (when `counted`) and its dissolve;
+// the start-up of the view farthest from the device's pace and the memory of the
+// largest; the idle CPU where it was watched.
 void print_rows(const std::vector<Figures>& all, bool counted) {
-    const Figures* farthest = nullptr;  // from the device's pace
+    const Figures* farthest = nullptr;  // from the device's pace, of those whose title was seen
     const Figures* largest = nullptr;   // in memory
     for (const Figures& f : all) {
         const std::string what = "instructions a move key, terminal " + f.view;
@@ -230,7 +232,8 @@ void print_rows(const std::vector<Figures>& all, bool counted) {
             bench::row(what, bench::format("%.0f", f.per_move), bench::format("the block sets' limit %.0f", instruction_limit),
                        bench::ratio(f.per_move, instruction_limit), bench::info);
         }
-        if (!farthest || bench::off_pace(f.plain.seconds_to_title) > bench::off_pace(farthest->plain.seconds_to_title))
+        if (f.plain.seconds_to_title > 0 &&
+            (!farthest || bench::off_pace(f.plain.seconds_to_title) > bench::off_pace(farthest->plain.seconds_to_title)))
             farthest = &f;
         if (!largest || f.plain.peak_kib > largest->plain.peak_kib) largest = &f;
     }
@@ -249,6 +252,8 @@ void print_rows(const std::vector<Figures>& all, bool counted) {
     if (farthest) {
         bench::pace_row("start-up to the title, terminal (the view farthest from the pace: " + farthest->view + ")",
                         farthest->plain.seconds_to_title);
+    } else {
+        bench::missing("start-up to the title, terminal", "the pause and the title were not seen");
     }
     if (largest) {
         const long kib = largest->plain.peak_kib;

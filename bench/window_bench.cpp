@@ -46,6 +46,7 @@ constexpr const char* gnu_time = "/usr/bin/time";
 constexpr auto idle_time = 10s;
 constexpr int max_frames_a_second = 60;
 
+// Whether the program at `path` can be run.
 bool have(const char* path) { return access(path, X_OK) == 0; }
 
 std::string read_file(const std::filesystem::path& path) {
@@ -75,6 +76,8 @@ struct Measured {
     int status = -1;
 };
 
+// slidepix in a window through the title, a game and exit, typed through XTest: its peak
+// memory and exit status, or none when its window does not come.
 Measured slidepix_game(const std::string& display, const std::filesystem::path& dir) {
     const std::string report = (dir / "slidepix.time").string();
     test::Process game({gnu_time, "-v", "-o", report, SLIDEPIX_BINARY},
@@ -105,6 +108,7 @@ Measured slidepix_game(const std::string& display, const std::filesystem::path& 
     return m;
 }
 
+// sgt-fifteen through its start, a few moves and exit, the same way.
 Measured fifteen_game(const std::string& display, const std::filesystem::path& dir) {
     const std::string report = (dir / "fifteen.time").string();
     test::Process game({gnu_time, "-v", "-o", report, fifteen}, {{"DISPLAY", display}}, dir.string());
