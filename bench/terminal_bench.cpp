@@ -147,6 +147,7 @@ struct Cells {
     unsigned at(int col, int row) const { return patterns[static_cast<std::size_t>(row * across + col)]; }
 };
 
+// The cells of a block-set view (0-3, or the scaled view) over this LCD.
 Cells cells_of(int view, const LcdController& lcd) {
     Cells cells;
     if (view == scaled_view) {
