@@ -13,6 +13,9 @@ TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-
   libjpeg-turbo-progs time libx11-dev libxtst-dev xvfb \
   mandoc desktop-file-utils appstream lintian $(DEB_PACKAGES) \
   xterm x11-apps valgrind
+# For make bench beside those: sgt-fifteen, the window's peer in memory, and hyperfine,
+# which times the converter. Without them (not root) their rows say n/a.
+BENCH_PACKAGES := sgt-puzzles hyperfine
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 # Debian's compiler and linker flags, with every hardening it offers.
@@ -20,7 +23,7 @@ BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test fuzz programs install deb deps test-deps deb-deps clean
+.PHONY: play test fuzz bench programs install deb deps test-deps deb-deps clean
 
 # The game starts among the sample pictures, so that its Picture list is full.
 play: programs
@@ -53,6 +56,13 @@ test: test-deps
 	cmake --build build-sanitize -j$(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j$(JOBS)
 	$(MAKE) --no-print-directory fuzzers FUZZ_SECONDS=20
+
+# Every benchmark in turn, then one table of each figure beside its limit or peer
+# (bench/README.md). Takes a few minutes; fails when a figure misses its limit.
+bench: test-deps
+	@( $(call install_missing,$(BENCH_PACKAGES)) ) || echo "Going on without them: their rows say n/a."
+	cmake -S . -B build -DSLIDEPIX_TESTS=ON
+	bench/run_all.sh build
 
 # Each fuzzer for FUZZ_SECONDS from its seed corpus in fuzz/corpus/.
 fuzz: test-deps

@@ -6,7 +6,8 @@
 //
 //   build/bench/dos_listing_bench
 //
-// The last lines give the listing's time as a multiple of find's for each directory.
+// The last lines give the listing's time as a multiple of find's for each directory, as
+// the benchmark table's rows (bench/bench_row.hpp).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.hpp"
 #include "host/platform.hpp"
 
 extern char** environ;
@@ -123,9 +125,20 @@ void directories(benchmark::internal::Benchmark* b) {
     }
 }
 
+// The listing may take this many times as long as find on the same directory.
+constexpr double times_find = 3;
+
+// "50000 8.3 names" for the arguments "50000/0".
+std::string describe(const std::string& args) {
+    const auto slash = args.find('/');
+    return args.substr(0, slash) + (args.substr(slash + 1) == "0" ? " files, 8.3 names" : " files, long names");
+}
+
 // The console report, and at the end each listing's time over find's on the same directory.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // In colour only on a terminal: a reporter of our own gets no --benchmark_color.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
@@ -138,12 +151,17 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (find_failed) return;
         for (const auto& [args, times] : seconds_) {
             const auto listing = times.find("BM_DosListing"), find = times.find("BM_Find");
-            if (listing == times.end() || find == times.end()) continue;
-            std::printf("files/style %s: listing %.1f ms, find %.1f ms, %.2f x find (goal: at most 3)\n", args.c_str(),
-                        listing->second, find->second, listing->second / find->second);
+            if (listing == times.end()) continue;
+            const std::string what = "DOS listing of " + describe(args);
+            if (find_failed || find == times.end()) {
+                bench::missing(what, "find did not run");
+                continue;
+            }
+            bench::row(what, bench::format("%.1f ms", listing->second),
+                       bench::format("find %.1f ms, limit %.0f x", find->second, times_find),
+                       bench::ratio(listing->second, find->second), bench::verdict(listing->second <= times_find * find->second));
         }
     }
 

@@ -1,6 +1,8 @@
 // Prints the encoded size of each picture file given: as stored, as our encoder writes
 // it, as a greedy run-length encoder would, all literals, and the brute-force shortest
-// size of short pieces where a search is feasible.
+// size of short pieces where a search is feasible; then the benchmark table's rows
+// (bench/bench_row.hpp): each picture as our encoder writes it beside the greedy size
+// (no larger), and the pieces beside brute force (the same).
 //
 //   build/bench/picture_sizes pictures/*.RLM
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_row.hpp"
 #include "display/picture_codec.hpp"
 #include "tests/support/brute_force_runs.hpp"
 
@@ -49,6 +52,12 @@ std::size_t optimal_size(const Bytes& image) {
 
 int main(int argc, char** argv) {
     constexpr std::size_t piece = 6, pieces = 40;
+    struct Sizes {
+        std::string name;
+        std::size_t ours, greedy;
+    };
+    std::vector<Sizes> rows;
+    std::size_t all_ours = 0, all_brute = 0;
     std::printf("%-14s %7s %7s %7s %9s   %s\n", "picture", "stored", "ours", "greedy", "literals",
                 "first 40 pieces of 6 bytes: ours / brute force");
     for (int i = 1; i < argc; ++i) {
@@ -67,9 +76,22 @@ int main(int argc, char** argv) {
         }
         std::string name = argv[i];
         name = name.substr(name.find_last_of('/') + 1);
-        std::printf("%-14s %7zu %7zu %7zu %9zu   %zu / %zu\n", name.c_str(), file.size(),
-                    picture_header_bytes + optimal_size(picture), picture_header_bytes + greedy_size(picture),
+        const Sizes sizes{name, picture_header_bytes + optimal_size(picture), picture_header_bytes + greedy_size(picture)};
+        std::printf("%-14s %7zu %7zu %7zu %9zu   %zu / %zu\n", name.c_str(), file.size(), sizes.ours, sizes.greedy,
                     picture_file_max, ours, brute);
+        rows.push_back(sizes);
+        all_ours += ours;
+        all_brute += brute;
+    }
+    for (const Sizes& s : rows) {
+        bench::row("encoded size, " + s.name, bench::format("%zu B", s.ours), bench::format("greedy %zu B", s.greedy),
+                   bench::ratio(static_cast<double>(s.ours), static_cast<double>(s.greedy), 3), bench::verdict(s.ours <= s.greedy));
+    }
+    if (!rows.empty()) {
+        bench::row(bench::format("encoded size, the first %zu pieces of %zu bytes of each picture", pieces, piece),
+                   bench::format("%zu B", all_ours), bench::format("brute force %zu B", all_brute),
+                   bench::ratio(static_cast<double>(all_ours), static_cast<double>(all_brute)),
+                   bench::verdict(all_ours == all_brute));
     }
     return 0;
 }

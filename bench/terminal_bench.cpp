@@ -1,11 +1,14 @@
 // What the terminal front-end sends: it runs on a pseudo-terminal while a move of the
 // puzzle (two tile-sized blocks of LCD writes, the blank and the tile that slid) is drawn
 // into the machine, and counts the bytes the terminal receives against the bytes of the
-// changed cells' glyphs alone and the goal (those and 6 bytes a row of them), or, for the
-// image views, against the two squares' own images (the goal a tenth more); and the bytes
-// of a frame in which every cell changes. The scaled view is measured at 80 x 24.
+// changed cells' glyphs alone and the limit (those and 6 bytes a row of them), or, for the
+// image views, against the two squares' own images (the limit a tenth more); and the same
+// for a frame in which every cell changes. The scaled view is measured at 80 x 24, its
+// cells as the front-end's scaling makes them.
 //
-//   build/bench/terminal_bench
+//   build/bench/terminal_bench [Google Benchmark flags]
+//
+// The last lines are the benchmark table's rows (bench/bench_row.hpp).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -13,6 +16,7 @@
 
 #include <clocale>
 #include <condition_variable>
+#include <map>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
@@ -21,11 +25,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench_row.hpp"
 #include "host/cp437.hpp"
 #include "host/machine.hpp"
 #include "host/terminal/image_view.hpp"
 #include "host/terminal/layout.hpp"
 #include "host/terminal/pixel_glyphs.hpp"
+#include "host/terminal/scaled_lcd.hpp"
 #include "host/terminal/terminal_frontend.hpp"
 
 namespace {
@@ -118,31 +124,6 @@ std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
     return bytes;
 }
 
-// The glyph bytes of the cells that differ between two LCD states, and the goal for what
-// sending them costs: those bytes and 6 for each row of them (a line feed and a short
-// relative move).
-struct ChangedCells {
-    std::size_t bytes = 0;
-    std::size_t goal = 0;
-};
-ChangedCells changed_cells(const LcdController& before, const LcdController& after, const host::terminal::BlockSet& set) {
-    ChangedCells changed;
-    for (int row = 0; row < set.cells_down(); ++row) {
-        bool any = false;
-        for (int col = 0; col < set.cells_across(); ++col) {
-            const unsigned now = host::terminal::cell_pattern(after, set, col, row);
-            if (now == host::terminal::cell_pattern(before, set, col, row)) continue;
-            std::string utf8;
-            host::append_utf8(utf8, set.glyphs[now]);
-            changed.bytes += utf8.size();
-            any = true;
-        }
-        if (any) changed.goal += 6;
-    }
-    changed.goal += changed.bytes;
-    return changed;
-}
-
 // The views measured: the four block sets at their exact size (0-3), the LCD as kitty
 // and sixel images in a terminal of 100 x 30 cells of 10 x 20 pixels (4, 5), and the
 // scaled view in 80 x 24 (6).
@@ -154,6 +135,62 @@ host::terminal::Size terminal_of(int view) {
     if (view == kitty_view || view == sixel_view) return image_terminal;
     if (view == scaled_view) return scaled_terminal;
     return host::terminal::choose_layout({1000, 1000}, true, static_cast<PixelMode>(view)).needed;
+}
+
+// The cells a block-set view draws the LCD in: the set, and each cell's pattern, row by
+// row. At the set's exact size a cell shows its own pixels; the scaled view's cells show
+// what the front-end's scaling makes of them.
+struct Cells {
+    const host::terminal::BlockSet* set = nullptr;
+    int across = 0, down = 0;
+    std::vector<std::uint8_t> patterns;
+    unsigned at(int col, int row) const { return patterns[static_cast<std::size_t>(row * across + col)]; }
+};
+
+// The cells of a block-set view (0-3, or the scaled view) over this LCD.
+Cells cells_of(int view, const LcdController& lcd) {
+    Cells cells;
+    if (view == scaled_view) {
+        const auto layout = host::terminal::choose_layout(scaled_terminal, true, std::nullopt);
+        const host::terminal::ScaledLcd scaled(*layout.pixels, layout.dots.cols, layout.dots.rows);
+        cells = {layout.pixels, scaled.cell_columns(), scaled.cell_rows(), {}};
+        cells.patterns.resize(static_cast<std::size_t>(cells.across * cells.down));
+        for (int row = 0; row < cells.down; ++row)
+            scaled.row_patterns(lcd.memory(), row, &cells.patterns[static_cast<std::size_t>(row * cells.across)]);
+        return cells;
+    }
+    const auto& set = host::terminal::block_set(static_cast<PixelMode>(view));
+    cells = {&set, set.cells_across(), set.cells_down(), {}};
+    for (int row = 0; row < cells.down; ++row) {
+        for (int col = 0; col < cells.across; ++col)
+            cells.patterns.push_back(static_cast<std::uint8_t>(host::terminal::cell_pattern(lcd, set, col, row)));
+    }
+    return cells;
+}
+
+// The glyph bytes of the cells that differ between two LCD states in a block-set view,
+// and the limit for what sending them costs: those bytes and 6 for each row of them (a
+// line feed and a short relative move).
+struct ChangedCells {
+    std::size_t bytes = 0;
+    std::size_t goal = 0;
+};
+ChangedCells changed_cells(int view, const LcdController& before, const LcdController& after) {
+    const Cells was = cells_of(view, before), now = cells_of(view, after);
+    ChangedCells changed;
+    for (int row = 0; row < now.down; ++row) {
+        bool any = false;
+        for (int col = 0; col < now.across; ++col) {
+            if (now.at(col, row) == was.at(col, row)) continue;
+            std::string utf8;
+            host::append_utf8(utf8, now.set->glyphs[now.at(col, row)]);
+            changed.bytes += utf8.size();
+            any = true;
+        }
+        if (any) changed.goal += 6;
+    }
+    changed.goal += changed.bytes;
+    return changed;
 }
 
 std::string view_name(int view) {
@@ -200,14 +237,36 @@ struct Setup {
         for (int i = 0; i < LcdController::memory_bytes; ++i) lcd.load(i, picture[static_cast<std::size_t>(i)]);
     }
     // The bytes of the image that shows this LCD rectangle alone, as the view places it.
-    std::size_t image_bytes(const LcdController& lcd, int x, int y, int width, int height) const {
+    std::size_t image_bytes(const LcdController& lcd, const host::terminal::PixelRect& rect) const {
         const auto layout = host::terminal::choose_layout(image_terminal, true, std::nullopt, image_cell);
         const host::terminal::ImageView images(
             view == kitty_view ? host::terminal::ImageProtocol::kitty : host::terminal::ImageProtocol::sixel, layout,
             {0x10, 0x10, 0x10}, {0xF0, 0xF0, 0xE8});
-        return images.image_for(lcd.memory(), {x, y, x + width, y + height}, 1).bytes.size();
+        return images.image_for(lcd.memory(), rect, 1).bytes.size();
     }
+    // What sending the change from `before` to `after` is held against: the changed cells'
+    // glyphs and 6 bytes a row of them, or the images of the changed squares alone and a
+    // tenth more.
+    ChangedCells peer(const LcdController& before, const LcdController& after,
+                      std::initializer_list<host::terminal::PixelRect> squares) const {
+        if (!images()) return changed_cells(view, before, after);
+        ChangedCells changed;
+        for (const auto& square : squares) changed.bytes += image_bytes(after, square);
+        changed.goal = changed.bytes + changed.bytes / 10;
+        return changed;
+    }
+    bool images() const { return view == kitty_view || view == sixel_view; }
 };
+
+// The counters every case reports, a figure per iteration: the bytes the terminal got, the
+// peer they are held against (glyph_bytes or image_bytes) and the limit.
+void report(benchmark::State& state, const Setup& setup, std::size_t written, const ChangedCells& against) {
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["bytes_sent"] = static_cast<double>(written) / n;
+    state.counters[setup.images() ? "image_bytes" : "glyph_bytes"] = static_cast<double>(against.bytes) / n;
+    state.counters["limit"] = static_cast<double>(against.goal) / n;
+    state.counters["ratio"] = against.bytes ? static_cast<double>(written) / static_cast<double>(against.bytes) : 0.0;
+}
 
 // A move on a board of 12 tiles (40 x 32 pixels) or 40 (24 x 16): the tile beside the
 // blank slides into it, then back, one move an iteration. Direction 0 slides sideways,
@@ -219,6 +278,8 @@ void BM_Move(benchmark::State& state) {
     const int width = twelve ? 5 : 3, height = twelve ? 32 : 16;
     const int col = twelve ? 2 : 4, row = vertical ? 0 : (twelve ? 0 : 1);
     const int col2 = vertical ? col : col + 1, row2 = vertical ? row + 1 : row;
+    const host::terminal::PixelRect first{col * width * 8, row * height, (col + 1) * width * 8, (row + 1) * height};
+    const host::terminal::PixelRect second{col2 * width * 8, row2 * height, (col2 + 1) * width * 8, (row2 + 1) * height};
 
     Setup setup(view);
     setup.load(random_bytes(LcdController::memory_bytes, 1));
@@ -230,7 +291,8 @@ void BM_Move(benchmark::State& state) {
     setup.present();
     setup.pty.drain();
 
-    std::size_t written = 0, changed = 0, goal = 0, writes = 0;
+    std::size_t written = 0, writes = 0;
+    ChangedCells against;
     bool forth = true;
     for (auto _ : state) {
         const LcdController before = lcd;
@@ -239,31 +301,17 @@ void BM_Move(benchmark::State& state) {
         put_block(lcd, forth ? tile : blank, col2 * width, row2 * height, width, height);
         forth = !forth;
         setup.present();
-        host::machine().lcd.forget_changes();
         written += setup.pty.drain();
         state.PauseTiming();
-        if (setup.symbols()) {
-            const auto cells = changed_cells(before, lcd, host::terminal::block_set(static_cast<PixelMode>(view)));
-            changed += cells.bytes;
-            goal += cells.goal;
-        } else if (view != scaled_view) {
-            // The two squares' own images, and a tenth more.
-            changed += setup.image_bytes(lcd, col * width * 8, row * height, width * 8, height) +
-                       setup.image_bytes(lcd, col2 * width * 8, row2 * height, width * 8, height);
-            goal = changed + changed / 10;
-        }
+        const ChangedCells cells = setup.peer(before, lcd, {first, second});
+        against.bytes += cells.bytes;
+        against.goal += cells.goal;
         writes += lcd.data_writes() - writes_before;
         state.ResumeTiming();
     }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["bytes_sent"] = static_cast<double>(written) / n;
-    // What the move is measured against: the changed cells' glyphs, or the squares' own images.
-    state.counters[setup.symbols() ? "changed_cell_bytes" : "squares_image_bytes"] = static_cast<double>(changed) / n;
-    state.counters["goal"] = static_cast<double>(goal) / n;
-    state.counters["ratio"] = changed ? static_cast<double>(written) / static_cast<double>(changed) : 0.0;
-    state.counters["lcd_writes"] = static_cast<double>(writes) / n;
-    state.SetLabel(view_name(view) + (twelve ? " 12 tiles" : " 40 tiles") +
-                   (vertical ? " up/down" : " sideways"));
+    report(state, setup, written, against);
+    state.counters["lcd_writes"] = static_cast<double>(writes) / static_cast<double>(state.iterations());
+    state.SetLabel(view_name(view) + (twelve ? ", 12 tiles" : ", 40 tiles") + (vertical ? " up/down" : " sideways"));
 }
 
 // Every cell changes: the picture and its negative in turn.
@@ -274,28 +322,22 @@ void BM_FullFrame(benchmark::State& state) {
     setup.load(picture);
     setup.present();
     setup.pty.drain();
-    std::size_t written = 0, changed = 0, goal = 0;
+    std::size_t written = 0;
+    ChangedCells against;
     for (auto _ : state) {
         const LcdController before = host::machine().lcd;
         for (auto& b : picture) b = static_cast<std::uint8_t>(~b);
         setup.load(picture);
         setup.present();
-        host::machine().lcd.forget_changes();
         written += setup.pty.drain();
         state.PauseTiming();
-        if (setup.symbols()) {
-            const auto cells = changed_cells(before, host::machine().lcd, host::terminal::block_set(static_cast<PixelMode>(view)));
-            changed += cells.bytes;
-            goal += cells.goal;
-        }
+        const ChangedCells cells = setup.peer(before, host::machine().lcd, {{0, 0, 240, 64}});
+        against.bytes += cells.bytes;
+        against.goal += cells.goal;
         state.ResumeTiming();
     }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["bytes_sent"] = static_cast<double>(written) / n;
-    state.counters["changed_cell_bytes"] = static_cast<double>(changed) / n;
-    state.counters["goal"] = static_cast<double>(goal) / n;
-    state.counters["ratio"] = changed ? static_cast<double>(written) / static_cast<double>(changed) : 0.0;
-    state.SetLabel(view_name(view) + " every cell");
+    report(state, setup, written, against);
+    state.SetLabel(view_name(view));
 }
 
 void move_cases(benchmark::internal::Benchmark* b) {
@@ -306,6 +348,59 @@ void move_cases(benchmark::internal::Benchmark* b) {
     }
 }
 
+// The console report, then the table's rows: for each view the move that comes
+// nearest its limit (the worst), and the full frame beside its glyphs or image (the
+// limits are for moves).
+class RowReporter : public benchmark::ConsoleReporter {
+public:
+    // In colour only on a terminal: a reporter of our own gets no --benchmark_color.
+    RowReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const int view = std::stoi(run.run_name.args);
+            const auto counter = [&](const char* name) {
+                const auto at = run.counters.find(name);
+                return at == run.counters.end() ? 0.0 : static_cast<double>(at->second);
+            };
+            const Case c{run.report_label, counter("bytes_sent"), counter("glyph_bytes") + counter("image_bytes"),
+                         counter("limit")};
+            if (run.run_name.function_name == "BM_FullFrame") {
+                frames_[view] = c;
+            } else if (!moves_.contains(view) || c.sent / c.limit > moves_[view].sent / moves_[view].limit) {
+                moves_[view] = c;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (int view = 0; view <= scaled_view; ++view) {
+            const char* peer = view == kitty_view || view == sixel_view ? "images" : "glyphs";
+            if (moves_.contains(view)) {
+                const Case& c = moves_[view];
+                const std::string move = c.label.substr(c.label.find(", ") + 2);  // "12 tiles sideways"
+                bench::row("bytes a move, " + view_name(view) + " (of 4 moves the worst: " + move + ")",
+                           bench::format("%.0f B", c.sent),
+                           bench::format("%s %.0f B, limit %.0f B", peer, c.peer, c.limit), bench::ratio(c.sent, c.peer),
+                           bench::verdict(c.sent <= c.limit));
+            }
+            if (frames_.contains(view)) {
+                const Case& c = frames_[view];
+                bench::row("bytes a full frame, " + view_name(view), bench::format("%.0f B", c.sent),
+                           bench::format("%s %.0f B", peer, c.peer), bench::ratio(c.sent, c.peer), bench::info);
+            }
+        }
+    }
+
+private:
+    struct Case {
+        std::string label;
+        double sent = 0, peer = 0, limit = 0;
+    };
+    std::map<int, Case> moves_, frames_;
+};
+
 }  // namespace
 
 BENCHMARK(BM_Move)->Apply(move_cases)->Unit(benchmark::kMicrosecond);
@@ -315,7 +410,8 @@ int main(int argc, char** argv) {
     // The glyphs go out as UTF-8, as in any terminal the front-end accepts.
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) return 1;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RowReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,12 +3,16 @@
 // per move key the instructions spent in the front-end (curses included, counted by
 // valgrind's callgrind, which makes them repeatable) and the bytes sent, each beside its
 // limit; then the start-up: the instructions of its presents (the dissolve is most of
-// them), its CPU time, the wall time to the title, and the peak memory, without valgrind.
-// The last row leaves the choice to the front-end in an 80 x 24 terminal: the scaled view.
+// them), and, without valgrind, the wall time to the title, the CPU time of the dissolve,
+// the CPU time over 10 s at the title's key wait and the peak memory through the title, a
+// game (moves, the cheat and the winning move) and exit. The last view leaves the choice
+// to the front-end in an 80 x 24 terminal: the scaled view.
 //
-//   build/bench/terminal_game_bench [moves [directory]]   (valgrind must be installed)
+//   build/bench/terminal_game_bench [moves [directory]]
 //
-// A directory given keeps callgrind's files there, for callgrind_annotate.
+// A directory given keeps callgrind's files there, for callgrind_annotate. Without
+// valgrind the instructions are left out. The last lines are the benchmark table's rows
+// (bench/bench_row.hpp).
 //
 // Two games that differ only in their number of moves give the cost of a move: what
 // start-up, the board and the exit cost cancels out.
@@ -18,57 +22,88 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench_row.hpp"
+#include "device_pace.hpp"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 struct View {
     const char* pixels;  // SLIDEPIX_PIXELS
     int cols, rows;      // the terminal: exact pixels for the symbol sets
+    double old_dissolve_cpu;  // seconds; 0 where there is no old figure
 };
+
+// The dissolve's CPU time in each block set as it stood when every present redrew the
+// whole LCD through curses, before the front-end sent only the cells a change touched
+// (the figures of the issue that asked for that). The limit is a quarter of them.
+constexpr double old_dissolve_half = 0.057, old_dissolve_braille = 0.036, old_dissolve_quadrant = 0.044,
+                 old_dissolve_sextant = 0.047;
 
 // The block sets forced at their exact size, then the choice made by asking the terminal
 // (this one answers like a terminal without images) in the commonest size, 80 x 24.
 constexpr View views[] = {
-    {"half", 242, 34}, {"braille", 122, 18}, {"quadrant", 122, 34}, {"sextant", 122, 24}, {"", 80, 24},
+    {"half", 242, 34, old_dissolve_half},         {"braille", 122, 18, old_dissolve_braille},
+    {"quadrant", 122, 34, old_dissolve_quadrant}, {"sextant", 122, 24, old_dissolve_sextant},
+    {"", 80, 24, 0},
 };
 
 constexpr double instruction_limit = 100'000;
+constexpr long memory_limit_kib = 6 * 1024;
+constexpr auto idle_time = 10s;
+constexpr auto watch_timeout = idle_time + 30s;  // for the start-up, the title and the idle wait
 
-std::string name(const View& view) { return *view.pixels ? view.pixels : "auto"; }
+std::string name(const View& view) { return *view.pixels ? view.pixels : "auto (scaled 80 x 24)"; }
+
+// What to watch besides the game's bytes, in a run without valgrind.
+enum class Watch { nothing, title, title_and_idle };
 
 struct Outcome {
-    std::size_t bytes = 0;           // sent to the terminal
-    double seconds_to_title = 0;     // from the start until the panel answers the first key
-    double cpu_seconds = 0;          // the child's user and system time
-    long peak_kib = 0;               // the child's peak resident memory
-    std::string callgrind_file;      // when run under callgrind
+    std::size_t bytes = 0;        // sent to the terminal
+    double seconds_to_title = 0;  // from the start until the dissolve's last output
+    double dissolve_cpu = -1;     // CPU seconds from the start-up pause to the title's key wait
+    double idle_cpu = -1;         // CPU seconds over idle_time at the title's key wait
+    long peak_kib = 0;            // the child's peak resident memory
+    std::string callgrind_file;   // when run under callgrind
     int status = -1;
 };
 
-// Runs slidepix on a pseudo-terminal of `view`'s size with these keys: the title's key,
-// Go, the moves, Q; then Escape each time the screen has been quiet for a while, until it
-// ends. Under callgrind only the front-end's present and wait count.
-Outcome play(const View& view, const std::string& keys, bool callgrind, const std::filesystem::path& dir) {
+// The CPU time a child has used so far, in seconds (all its threads, to the nanosecond);
+// -1 when it cannot be read.
+double cpu_seconds(pid_t pid) {
+    clockid_t clock{};
+    timespec t{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Runs slidepix on a pseudo-terminal of `view`'s size with these keys, then Escape each
+// time the screen has been quiet for a while, until it ends. Under callgrind only the
+// front-end's present and wait count. Watching the title, the keys wait until the title's
+// key wait: the CPU clock is read in the start-up pause and once the dissolve's output
+// has been quiet, and again idle_time later when asked.
+Outcome play(const View& view, const std::string& keys, bool callgrind, Watch watch, const std::filesystem::path& dir) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(view.cols);
     ws.ws_row = static_cast<unsigned short>(view.rows);
     Outcome out;
-    if (callgrind) out.callgrind_file = (dir / ("callgrind." + name(view) + "." + std::to_string(keys.size()))).string();
+    if (callgrind) out.callgrind_file = (dir / ("callgrind." + std::string(*view.pixels ? view.pixels : "auto") + "." + std::to_string(keys.size()))).string();
     int master = -1;
     const auto started = Clock::now();
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
@@ -90,32 +125,56 @@ Outcome play(const View& view, const std::string& keys, bool callgrind, const st
         }
         _exit(127);
     }
-    if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) throw std::runtime_error("write");
-    const auto quiet = callgrind ? std::chrono::milliseconds(3000) : std::chrono::milliseconds(500);
+    const auto send = [&](std::string_view bytes) {
+        return write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    };
+    // Watching, the run goes through the start, the pause (400 ms of quiet: it lasts a
+    // second), the dissolve, and the title (the dissolve's output quiet); then the keys.
+    enum class Phase { start, pause, dissolve, title, keys } phase = Phase::start;
+    if (watch == Watch::nothing) {
+        if (!send(keys)) throw std::runtime_error("write");
+        phase = Phase::keys;
+    }
+    const auto quiet = callgrind ? 3000ms : 500ms;
     auto last_output = Clock::now();
-    std::string seen;
+    double pause_cpu = -1, title_cpu = -1;
     for (;;) {
         pollfd fd{master, POLLIN, 0};
-        const int n = poll(&fd, 1, 100);
+        const int n = poll(&fd, 1, 20);
+        const auto now = Clock::now();
         if (n > 0) {
             char buffer[65536];
             const ssize_t got = read(master, buffer, sizeof buffer);
             if (got <= 0) break;  // the child is gone
             out.bytes += static_cast<std::size_t>(got);
-            last_output = Clock::now();
+            last_output = now;
+            if (phase == Phase::pause) phase = Phase::dissolve;
             // Asked what it is, the terminal answers like one that shows no images.
             if (std::string_view(buffer, static_cast<std::size_t>(got)).find("\x1b[c") != std::string_view::npos &&
-                write(master, "\x1b[?62;22c", 10) != 10)
+                !send("\x1b[?62;22c"))
                 break;
-            if (out.seconds_to_title == 0) {
-                seen.append(buffer, static_cast<std::size_t>(got));
-                if (seen.find("RLM Puzzle") != std::string::npos)
-                    out.seconds_to_title = std::chrono::duration<double>(Clock::now() - started).count();
-                if (seen.size() > 4096) seen.erase(0, seen.size() - 64);
-            }
-        } else if (Clock::now() - last_output > quiet) {
-            if (write(master, "\x1b", 1) != 1) break;
-            last_output = Clock::now();
+            continue;
+        }
+        const auto silent = now - last_output;
+        if (phase != Phase::keys && now - started > watch_timeout) {  // no pause or no title seen: just play
+            if (!send(keys)) break;
+            phase = Phase::keys;
+        } else if (phase == Phase::start && out.bytes > 0 && silent > 400ms) {
+            pause_cpu = cpu_seconds(pid);
+            phase = Phase::pause;
+        } else if (phase == Phase::dissolve && silent > quiet) {
+            out.seconds_to_title = std::chrono::duration<double>(last_output - started).count();
+            title_cpu = cpu_seconds(pid);
+            out.dissolve_cpu = title_cpu - pause_cpu;
+            phase = Phase::title;
+        } else if (phase == Phase::title && (watch == Watch::title || now - last_output >= quiet + idle_time)) {
+            if (watch == Watch::title_and_idle) out.idle_cpu = cpu_seconds(pid) - title_cpu;
+            if (!send(keys)) break;
+            phase = Phase::keys;
+            last_output = now;
+        } else if (phase == Phase::keys && silent > quiet) {
+            if (!send("\x1b")) break;
+            last_output = now;
         }
     }
     int status = 0;
@@ -123,8 +182,6 @@ Outcome play(const View& view, const std::string& keys, bool callgrind, const st
     wait4(pid, &status, 0, &usage);
     close(master);
     out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    out.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     out.peak_kib = usage.ru_maxrss;
     return out;
 }
@@ -138,10 +195,77 @@ double instructions(const std::string& file) {
     throw std::runtime_error("no summary in " + file);
 }
 
+// The title's key, Go, the moves (the blank left and right in turn), the cheat, the
+// winning move (the blank to its home at the right) and a key to leave the whole picture;
+// the Escapes on a quiet screen then leave the panel and the game.
 std::string game(int moves) {
     std::string keys = "xg";
     for (int i = 0; i < moves; ++i) keys += i % 2 ? "\x1b[C" : "\x1b[D";
-    return keys + "q";
+    return keys + "c\x1b[Cx";
+}
+
+// Whether valgrind runs here.
+bool valgrind_installed() { return std::system("valgrind --version > /dev/null 2>&1") == 0; }
+
+// What one view measured, for the table.
+struct Figures {
+    std::string view;
+    bool limited = false;  // the instruction limit holds (the block sets' exact pixels)
+    double per_move = -1, old_dissolve = 0;
+    Outcome plain;
+};
+
+// The table's rows of every view: its instructions (when `counted`) and its dissolve;
+// the start-up of the view farthest from the device's pace and the memory of the
+// largest; the idle CPU where it was watched.
+void print_rows(const std::vector<Figures>& all, bool counted) {
+    const Figures* farthest = nullptr;  // from the device's pace, of those whose title was seen
+    const Figures* largest = nullptr;   // in memory
+    for (const Figures& f : all) {
+        const std::string what = "instructions a move key, terminal " + f.view;
+        if (!counted) {
+            bench::missing(what, "valgrind missing: sudo apt-get install valgrind");
+        } else if (f.limited) {
+            bench::row(what, bench::format("%.0f", f.per_move), bench::format("limit %.0f", instruction_limit),
+                       bench::ratio(f.per_move, instruction_limit), bench::verdict(f.per_move <= instruction_limit));
+        } else {
+            bench::row(what, bench::format("%.0f", f.per_move), bench::format("the block sets' limit %.0f", instruction_limit),
+                       bench::ratio(f.per_move, instruction_limit), bench::info);
+        }
+        if (f.plain.seconds_to_title > 0 &&
+            (!farthest || bench::off_pace(f.plain.seconds_to_title) > bench::off_pace(farthest->plain.seconds_to_title)))
+            farthest = &f;
+        if (!largest || f.plain.peak_kib > largest->plain.peak_kib) largest = &f;
+    }
+    for (const Figures& f : all) {
+        const std::string what = "CPU time of the dissolve, terminal " + f.view;
+        const std::string measured = bench::format("%.4f s", f.plain.dissolve_cpu);
+        if (f.plain.dissolve_cpu < 0) {
+            bench::missing(what, "the pause and the title were not seen");
+        } else if (f.old_dissolve > 0) {
+            bench::row(what, measured, bench::format("old %.3f s, limit %.4f s", f.old_dissolve, f.old_dissolve / 4),
+                       bench::ratio(f.plain.dissolve_cpu, f.old_dissolve), bench::verdict(f.plain.dissolve_cpu <= f.old_dissolve / 4));
+        } else {
+            bench::row(what, measured, "-", "-", bench::info);
+        }
+    }
+    if (farthest) {
+        bench::pace_row("start-up to the title, terminal (the view farthest from the pace: " + farthest->view + ")",
+                        farthest->plain.seconds_to_title);
+    } else {
+        bench::missing("start-up to the title, terminal", "the pause and the title were not seen");
+    }
+    if (largest) {
+        const long kib = largest->plain.peak_kib;
+        bench::row("peak memory, title + a game + exit, terminal (the largest view: " + largest->view + ")",
+                   bench::format("%ld KiB", kib), bench::format("limit %ld KiB", memory_limit_kib),
+                   bench::ratio(static_cast<double>(kib), memory_limit_kib), bench::verdict(kib < memory_limit_kib));
+    }
+    for (const Figures& f : all) {
+        if (f.plain.idle_cpu < 0) continue;
+        bench::row(bench::format("CPU time over %lld s at the title's key wait, terminal ", static_cast<long long>(idle_time.count())) + f.view,
+                   bench::format("%.6f s", f.plain.idle_cpu), "limit 0", "-", bench::verdict(f.plain.idle_cpu == 0));
+    }
 }
 
 }  // namespace
@@ -149,7 +273,7 @@ std::string game(int moves) {
 int main(int argc, char** argv) {
     const int moves = argc > 1 ? std::atoi(argv[1]) : 200;
     if (moves < 2) {
-        std::fprintf(stderr, "usage: %s [moves, at least 2]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [moves, at least 2 [directory]]\n", argv[0]);
         return 2;
     }
     char pattern[] = "/tmp/slidepix-bench-XXXXXX";
@@ -157,29 +281,43 @@ int main(int argc, char** argv) {
     if (!keep && !mkdtemp(pattern)) return 1;
     const std::filesystem::path dir = keep ? std::filesystem::absolute(argv[2]) : std::filesystem::path(pattern);
     if (keep) std::filesystem::create_directories(dir);
+    const bool counted = valgrind_installed();
+    if (!counted) std::fprintf(stderr, "valgrind is missing: no instructions counted (sudo apt-get install valgrind)\n");
 
-    std::printf("%-9s %14s %10s %12s %12s %10s %10s %9s\n", "pixels", "instr/move", "limit", "bytes/move",
-                "start instr", "start cpu", "to title", "peak");
+    std::printf("%-22s %11s %10s %11s %12s %12s %9s %9s\n", "pixels", "instr/move", "limit", "bytes/move",
+                "start instr", "dissolve cpu", "to title", "peak");
+    std::vector<Figures> all;
     int failures = 0;
     for (const View& view : views) {
-        const Outcome a = play(view, game(moves), true, dir);
-        const Outcome b = play(view, game(2 * moves), true, dir);
-        const Outcome start = play(view, "x", true, dir);
-        const Outcome plain = play(view, "x", false, dir);
-        if (a.status != 0 || b.status != 0 || start.status != 0 || plain.status != 0) {
-            std::fprintf(stderr, "%s: a game did not end normally\n", name(view).c_str());
+        Figures f{name(view), *view.pixels != '\0', -1, view.old_dissolve_cpu, {}};
+        // The idle wait is the front-end's, whatever it shows: watched once, in the view a
+        // terminal of the commonest size gets.
+        f.plain = play(view, game(moves), false, *view.pixels ? Watch::title : Watch::title_and_idle, dir);
+        bool ended = f.plain.status == 0;
+        double bytes = 0, start = 0;
+        if (counted) {
+            const Outcome a = play(view, game(moves), true, Watch::nothing, dir);
+            const Outcome b = play(view, game(2 * moves), true, Watch::nothing, dir);
+            const Outcome begin = play(view, "x", true, Watch::nothing, dir);
+            ended = ended && a.status == 0 && b.status == 0 && begin.status == 0;
+            if (ended) {
+                f.per_move = (instructions(b.callgrind_file) - instructions(a.callgrind_file)) / moves;
+                bytes = (static_cast<double>(b.bytes) - static_cast<double>(a.bytes)) / moves;
+                start = instructions(begin.callgrind_file);
+            }
+        }
+        if (!ended) {
+            std::fprintf(stderr, "%s: a game did not end normally\n", f.view.c_str());
+            bench::missing("terminal " + f.view, "a game did not end normally");
             ++failures;
             continue;
         }
-        const double per_move = (instructions(b.callgrind_file) - instructions(a.callgrind_file)) / moves;
-        const double bytes = (static_cast<double>(b.bytes) - static_cast<double>(a.bytes)) / moves;
-        // The limit holds for the block sets' exact pixels; the scaled view is shown beside them.
-        const bool limited = *view.pixels != '\0';
-        if (limited && per_move > instruction_limit) ++failures;
-        std::printf("%-9s %14.0f %10s %12.1f %12.0f %9.3fs %9.3fs %6ld KiB\n", name(view).c_str(), per_move,
-                    limited ? std::to_string(static_cast<long>(instruction_limit)).c_str() : "-", bytes, instructions(start.callgrind_file), plain.cpu_seconds,
-                    plain.seconds_to_title, plain.peak_kib);
+        std::printf("%-22s %11.0f %10s %11.1f %12.0f %11.4fs %8.3fs %5ld KiB\n", f.view.c_str(), f.per_move,
+                    f.limited ? bench::format("%.0f", instruction_limit).c_str() : "-", bytes, start, f.plain.dissolve_cpu,
+                    f.plain.seconds_to_title, f.plain.peak_kib);
+        all.push_back(f);
     }
+    print_rows(all, counted);
     if (!keep) std::filesystem::remove_all(dir);
     return failures == 0 ? 0 : 1;
 }

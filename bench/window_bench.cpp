@@ -5,15 +5,17 @@
 // 1. Peak resident memory (from /usr/bin/time -v) of slidepix through the title, a game
 //    (moves, the cheat, the winning move with its tune) and exit, typed through XTest,
 //    and in the same run of Debian's sgt-fifteen (package sgt-puzzles) through a few
-//    moves and exit. Goal: slidepix at most a third of sgt-fifteen.
-// 2. CPU time of slidepix over 10 s at the title's key wait. Goal: 0.
+//    moves and exit. Limit: slidepix at most a third of sgt-fifteen.
+// 2. CPU time of slidepix over 10 s at the title's key wait. Limit: 0.
 // 3. The title's dissolve on the window (SDL's offscreen driver, in this process): how
 //    long it takes and how many frames it presents, beside a paced front-end that draws
-//    nothing (what the terminal front-end takes, the core pacing both). Goal: at most 60
-//    frames a second, the same time.
+//    nothing (what the terminal front-end takes, the core pacing both). Limits: the
+//    device's pace to the title, at most 60 frames a second.
 //
-// Needs Xvfb (make deps installs it), and /usr/bin/time and sgt-fifteen: as root it
-// installs the packages time and sgt-puzzles when they are missing, otherwise it says how.
+// The last lines are the benchmark table's rows (bench/bench_row.hpp). Needs Xvfb,
+// /usr/bin/time and sgt-fifteen (make bench installs what is missing, as root); without
+// one, its rows say so and how to install it.
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench_row.hpp"
+#include "device_pace.hpp"
 #include "host/machine.hpp"
 #include "host/window/lcd_image.hpp"
 #include "host/window/window_frontend.hpp"
@@ -39,23 +43,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* fifteen = "/usr/games/sgt-fifteen";
 constexpr const char* gnu_time = "/usr/bin/time";
+constexpr auto idle_time = 10s;
+constexpr int max_frames_a_second = 60;
 
+// Whether the program at `path` can be run.
 bool have(const char* path) { return access(path, X_OK) == 0; }
-
-// Installs the Debian packages for what is missing, as root; false when it cannot.
-bool ensure_tools() {
-    std::string missing;
-    if (!have(gnu_time)) missing += " time";
-    if (!have(fifteen)) missing += " sgt-puzzles";
-    if (missing.empty()) return true;
-    if (geteuid() != 0) {
-        std::fprintf(stderr, "window_bench needs:%s. Install with: sudo apt-get install%s\n", missing.c_str(),
-                     missing.c_str());
-        return false;
-    }
-    const std::string command = "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends" + missing;
-    return std::system(command.c_str()) == 0 && have(gnu_time) && have(fifteen);
-}
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -70,17 +62,13 @@ long time_figure(const std::string& report, const std::string& label) {
     return at == std::string::npos ? -1 : std::atol(report.c_str() + at + label.size());
 }
 
-// User and system CPU time of a process so far, in clock ticks.
-long cpu_ticks(pid_t pid) {
-    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::atol(field.c_str());
-        if (i == 15) stime = std::atol(field.c_str());
-    }
-    return utime + stime;
+// The CPU time a child has used so far, in seconds (all its threads, to the nanosecond);
+// -1 when it cannot be read.
+double cpu_seconds(pid_t pid) {
+    clockid_t clock{};
+    timespec t{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 struct Measured {
@@ -88,6 +76,8 @@ struct Measured {
     int status = -1;
 };
 
+// slidepix in a window through the title, a game and exit, typed through XTest: its peak
+// memory and exit status, or none when its window does not come.
 Measured slidepix_game(const std::string& display, const std::filesystem::path& dir) {
     const std::string report = (dir / "slidepix.time").string();
     test::Process game({gnu_time, "-v", "-o", report, SLIDEPIX_BINARY},
@@ -118,6 +108,7 @@ Measured slidepix_game(const std::string& display, const std::filesystem::path& 
     return m;
 }
 
+// sgt-fifteen through its start, a few moves and exit, the same way.
 Measured fifteen_game(const std::string& display, const std::filesystem::path& dir) {
     const std::string report = (dir / "fifteen.time").string();
     test::Process game({gnu_time, "-v", "-o", report, fifteen}, {{"DISPLAY", display}}, dir.string());
@@ -137,15 +128,18 @@ Measured fifteen_game(const std::string& display, const std::filesystem::path& d
     return m;
 }
 
-long idle_cpu_ticks(const std::string& display, const std::filesystem::path& dir) {
+// The CPU seconds slidepix spends over idle_time at the title's key wait; -1 when it
+// does not come.
+double idle_cpu(const std::string& display, const std::filesystem::path& dir) {
     test::Process game({SLIDEPIX_BINARY}, {{"DISPLAY", display}, {"SLIDEPIX_DISPLAY", "window"}, {"SDL_VIDEODRIVER", ""}},
                        dir.string());
     test::XClient x(display);
     if (!x.find_window("slidepix", 10s)) return -1;
     std::this_thread::sleep_for(3s);  // past the dissolve: at the title's key wait
-    const long before = cpu_ticks(game.pid());
-    std::this_thread::sleep_for(10s);
-    return cpu_ticks(game.pid()) - before;
+    const double before = cpu_seconds(game.pid());
+    std::this_thread::sleep_for(idle_time);
+    const double after = cpu_seconds(game.pid());
+    return before < 0 || after < 0 ? -1 : after - before;
 }
 
 // Notes each present that shows a changed LCD on the way to the title's key wait, then
@@ -198,53 +192,78 @@ Pace title_pace(host::Frontend* inner) {
             busiest};
 }
 
-}  // namespace
-
-int main() {
+// The rows of the window under Xvfb: its peak memory beside sgt-fifteen's, and its CPU
+// time at a key wait.
+void x_rows(const std::filesystem::path& dir) {
+    const std::string memory = "peak memory, title + a game + exit, window (Xvfb)";
+    const std::string idle = bench::format("CPU time over %lld s at the title's key wait, window (Xvfb)",
+                                           static_cast<long long>(idle_time.count()));
     if (!test::XServer::available()) {
-        std::fprintf(stderr, "window_bench needs Xvfb: sudo apt-get install xvfb\n");
-        return 1;
+        for (const auto& what : {memory, idle}) bench::missing(what, "Xvfb missing: sudo apt-get install xvfb");
+        return;
     }
-    if (!ensure_tools()) return 1;
-    const auto dir = std::filesystem::temp_directory_path() / ("slidepix-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    int failures = 0;
-    {
-        test::XServer server;
+    test::XServer server;
+    if (!have(gnu_time)) {
+        bench::missing(memory, "/usr/bin/time missing: sudo apt-get install time");
+    } else if (!have(fifteen)) {
+        bench::missing(memory, "sgt-fifteen missing: sudo apt-get install sgt-puzzles");
+    } else {
         const Measured ours = slidepix_game(server.display(), dir);
         const Measured theirs = fifteen_game(server.display(), dir);
         std::printf("peak resident memory, title + a game + exit under Xvfb:\n");
         std::printf("  slidepix (window)  %6ld KiB  (exit %d)\n", ours.peak_kb, ours.status);
         std::printf("  sgt-fifteen        %6ld KiB  (exit %d)\n", theirs.peak_kb, theirs.status);
-        if (ours.peak_kb > 0 && theirs.peak_kb > 0) {
-            const bool met = ours.peak_kb * 3 <= theirs.peak_kb;
-            std::printf("  ratio %.2f; goal at most 0.33: %s\n", double(ours.peak_kb) / theirs.peak_kb,
-                        met ? "met" : "NOT MET");
-            failures += !met;
+        if (ours.peak_kb > 0 && theirs.peak_kb > 0 && ours.status == 0 && theirs.status == 0) {
+            bench::row(memory, bench::format("%ld KiB", ours.peak_kb),
+                       bench::format("sgt-fifteen %ld KiB, limit a third", theirs.peak_kb),
+                       bench::ratio(static_cast<double>(ours.peak_kb), static_cast<double>(theirs.peak_kb)),
+                       bench::verdict(ours.peak_kb * 3 <= theirs.peak_kb));
         } else {
-            ++failures;
+            bench::missing(memory, "a game did not end normally");
         }
-        const long ticks = idle_cpu_ticks(server.display(), dir);
-        std::printf("CPU time over 10 s at the title's key wait: %ld ticks of %ld a second; goal 0: %s\n", ticks,
-                    sysconf(_SC_CLK_TCK), ticks == 0 ? "met" : "NOT MET");
-        failures += ticks != 0;
     }
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        std::string problem;
-        auto window = host::window::WindowFrontend::open("slidepix", host::window::start_scale, problem);
-        const Pace shown = title_pace(window.get());
-        const Pace plain = title_pace(nullptr);
-        window.reset();
+    const double seconds = idle_cpu(server.display(), dir);
+    std::printf("CPU time over %lld s at the title's key wait: %.6f s\n", static_cast<long long>(idle_time.count()), seconds);
+    if (seconds < 0) {
+        bench::missing(idle, "the window did not come");
+    } else {
+        bench::row(idle, bench::format("%.6f s", seconds), "limit 0", "-", bench::verdict(seconds == 0));
+    }
+}
+
+// The rows of the dissolve on the window: the time to the title, and the frames a second.
+void pace_rows() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    std::string problem;
+    auto window = host::window::WindowFrontend::open("slidepix", host::window::start_scale, problem);
+    if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::printf("start-up pause and dissolve to the title: window %.2f s, %d frames shown; a paced "
-                    "front-end that draws nothing %.2f s, %d frames\n",
-                    shown.seconds, shown.presents, plain.seconds, plain.presents);
-        std::printf("  the most frames in any one second: window %d, nothing drawn %d; goal at most 60: %s\n",
-                    shown.busiest_second, plain.busiest_second, shown.busiest_second <= 60 ? "met" : "NOT MET");
-        failures += shown.busiest_second > 60;
+        bench::missing("start-up to the title, window (SDL offscreen)", "no window: " + problem);
+        return;
     }
+    const Pace shown = title_pace(window.get());
+    const Pace plain = title_pace(nullptr);
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::printf("start-up pause and dissolve to the title: window %.3f s, %d frames shown; a paced "
+                "front-end that draws nothing %.3f s, %d frames\n",
+                shown.seconds, shown.presents, plain.seconds, plain.presents);
+    std::printf("  the most frames in any one second: window %d, nothing drawn %d\n", shown.busiest_second,
+                plain.busiest_second);
+    bench::pace_row("start-up to the title, window (SDL offscreen)", shown.seconds);
+    bench::row("frames in the dissolve's busiest second, window (SDL offscreen)", bench::format("%d", shown.busiest_second),
+               bench::format("limit %d", max_frames_a_second), bench::ratio(shown.busiest_second, max_frames_a_second),
+               bench::verdict(shown.busiest_second <= max_frames_a_second));
+}
+
+}  // namespace
+
+int main() {
+    const auto dir = std::filesystem::temp_directory_path() / ("slidepix-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    x_rows(dir);
+    pace_rows();
     std::filesystem::remove_all(dir);
-    return failures == 0 ? 0 : 1;
+    return 0;
 }
