@@ -73,6 +73,9 @@ std::string name(const View& view) { return *view.pixels ? view.pixels : "auto (
 
 // What to watch besides the game's bytes, in a run without valgrind.
 enum class Watch { nothing, title, title_and_idle };
+// Sound off (SDL, and with it the sound card's libraries, is then never loaded), or the
+// tones through the sound card as a player with speakers hears them.
+enum class Sound { off, card };
 
 struct Outcome {
     std::size_t bytes = 0;        // sent to the terminal
@@ -98,7 +101,8 @@ double cpu_seconds(pid_t pid) {
 // front-end's present and wait count. Watching the title, the keys wait until the title's
 // key wait: the CPU clock is read in the start-up pause and once the dissolve's output
 // has been quiet, and again idle_time later when asked.
-Outcome play(const View& view, const std::string& keys, bool callgrind, Watch watch, const std::filesystem::path& dir) {
+Outcome play(const View& view, const std::string& keys, bool callgrind, Watch watch, const std::filesystem::path& dir,
+             Sound sound = Sound::off) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(view.cols);
     ws.ws_row = static_cast<unsigned short>(view.rows);
@@ -112,6 +116,7 @@ Outcome play(const View& view, const std::string& keys, bool callgrind, Watch wa
         setenv("SLIDEPIX_DISPLAY", "terminal", 1);
         if (*view.pixels) setenv("SLIDEPIX_PIXELS", view.pixels, 1);
         setenv("SLIDEPIX_TIME", "1000000", 1);
+        setenv("SLIDEPIX_SOUND", sound == Sound::off ? "off" : "on", 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         if (chdir(dir.c_str()) != 0) _exit(127);
@@ -257,7 +262,7 @@ void print_rows(const std::vector<Figures>& all, bool counted) {
     }
     if (largest) {
         const long kib = largest->plain.peak_kib;
-        bench::row("peak memory, title + a game + exit, terminal (the largest view: " + largest->view + ")",
+        bench::row("peak memory, title + a game + exit, terminal (the largest view: " + largest->view + "), sound off",
                    bench::format("%ld KiB", kib), bench::format("limit %ld KiB", memory_limit_kib),
                    bench::ratio(static_cast<double>(kib), memory_limit_kib), bench::verdict(kib < memory_limit_kib));
     }
@@ -318,6 +323,14 @@ int main(int argc, char** argv) {
         all.push_back(f);
     }
     print_rows(all, counted);
+    // The win's tune through the sound card loads SDL's audio and the sound server's
+    // libraries: what that costs, beside the front-end's own figure above.
+    if (!all.empty()) {
+        const Outcome with_sound = play(views[0], game(moves), false, Watch::nothing, dir, Sound::card);
+        if (with_sound.status == 0)
+            bench::row("peak memory, title + a game + exit, terminal " + all.front().view + ", the tune through the sound card",
+                       bench::format("%ld KiB", with_sound.peak_kib), "-", "-", bench::info);
+    }
     if (!keep) std::filesystem::remove_all(dir);
     return failures == 0 ? 0 : 1;
 }

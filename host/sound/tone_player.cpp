@@ -1,4 +1,5 @@
 #include "host/sound/tone_player.hpp"
+#include "host/sdl/sdl_library.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,23 +58,28 @@ std::vector<Sint16> tone_samples(double hertz, std::chrono::milliseconds duratio
     return out;
 }
 
-TonePlayer::TonePlayer(bool enabled) : enabled_(enabled) {}
+TonePlayer::TonePlayer(bool enabled) : wanted_(enabled), enabled_(enabled) {}
 
 TonePlayer::~TonePlayer() {
     {
         std::lock_guard lock(mutex_);
-        if (timer_) SDL_RemoveTimer(timer_);
-        if (device_) SDL_CloseAudioDevice(device_);
+        if (timer_) sdl::api().RemoveTimer(timer_);
+        if (device_) sdl::api().CloseAudioDevice(device_);
         device_ = 0;  // a check already under way finds nothing to do
     }
-    if (subsystems_) SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);  // ends the timer thread
+    if (subsystems_) sdl::api().QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);  // ends the timer thread
 }
 
 bool TonePlayer::open_device() {
+    if (const char* why = nullptr; !sdl::load(&why)) {
+        problem_ = why;
+        enabled_ = false;  // no SDL: the bell, from now on
+        return false;
+    }
     if (!subsystems_) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C and SIGTERM stay the front-end's
-        if (quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER); }) != 0) {
-            problem_ = SDL_GetError();
+        sdl::api().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C and SIGTERM stay the front-end's
+        if (quietly([] { return sdl::api().InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER); }) != 0) {
+            problem_ = sdl::api().GetError();
             enabled_ = false;  // no audio driver at all: do not ask again
             return false;
         }
@@ -84,9 +90,9 @@ bool TonePlayer::open_device() {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    device_ = quietly([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0); });
+    device_ = quietly([&] { return sdl::api().OpenAudioDevice(nullptr, 0, &want, nullptr, 0); });
     if (!device_) {
-        problem_ = SDL_GetError();
+        problem_ = sdl::api().GetError();
         enabled_ = false;
         return false;
     }
@@ -98,11 +104,11 @@ bool TonePlayer::play(const Tone& tone) {
     if (!enabled_) return false;
     if (!device_ && !open_device()) return false;
     const auto samples = tone_samples(tone.hertz, tone.duration);
-    if (SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(Sint16))) != 0) {
-        problem_ = SDL_GetError();
+    if (sdl::api().QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(Sint16))) != 0) {
+        problem_ = sdl::api().GetError();
         return false;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    sdl::api().PauseAudioDevice(device_, 0);
     close_when_played();
     return true;
 }
@@ -114,9 +120,9 @@ bool TonePlayer::device_open() {
 
 // Looks again once the queue should have played out.
 void TonePlayer::close_when_played() {
-    if (timer_) SDL_RemoveTimer(timer_);
-    const Uint32 queued_ms = SDL_GetQueuedAudioSize(device_) / sizeof(Sint16) * 1000 / sample_rate;
-    timer_ = SDL_AddTimer(queued_ms + check_after_ms, check_queue, this);
+    if (timer_) sdl::api().RemoveTimer(timer_);
+    const Uint32 queued_ms = sdl::api().GetQueuedAudioSize(device_) / sizeof(Sint16) * 1000 / sample_rate;
+    timer_ = sdl::api().AddTimer(queued_ms + check_after_ms, check_queue, this);
 }
 
 // On SDL's timer thread: closes the device once its queue is empty, else looks again.
@@ -124,8 +130,8 @@ Uint32 TonePlayer::check_queue(Uint32 interval, void* opaque) {
     auto* player = static_cast<TonePlayer*>(opaque);
     std::lock_guard lock(player->mutex_);
     if (!player->device_) return 0;
-    if (SDL_GetQueuedAudioSize(player->device_) > 0) return interval;
-    SDL_CloseAudioDevice(player->device_);
+    if (sdl::api().GetQueuedAudioSize(player->device_) > 0) return interval;
+    sdl::api().CloseAudioDevice(player->device_);
     player->device_ = 0;
     player->timer_ = 0;
     return 0;

@@ -39,6 +39,8 @@ public:
     // silent: sound is off, or no audio device opens (the reason in `problem`).
     bool play(const Tone& tone);
     const std::string& problem() const { return problem_; }
+    // Whether sound is on at all (SLIDEPIX_SOUND), whether or not a device opens.
+    bool wanted() const { return wanted_; }
     // Whether the audio device is open: from the first tone until its queue played out.
     bool device_open();
 
@@ -48,6 +50,7 @@ private:
     static Uint32 check_queue(Uint32 interval, void* player);
 
     std::mutex mutex_;  // the device, between the program thread and SDL's timer thread
+    const bool wanted_;
     bool enabled_;
     bool subsystems_ = false;
     SDL_AudioDeviceID device_ = 0;

@@ -110,11 +110,14 @@ void TerminalFrontend::wait(Input& input, std::optional<Clock::time_point> deadl
 }
 
 // A real tone when an audio device opens, else the terminal's bell.
+// Through the sound card, else as the terminal's bell; with sound off, not at all.
 void TerminalFrontend::tone(const Tone& tone) {
-    if (!sound::tone_player().play(tone)) beep();
+    if (!sound::tone_player().play(tone) && sound::tone_player().wanted()) beep();
 }
 
-void TerminalFrontend::bell() { beep(); }
+void TerminalFrontend::bell() {
+    if (sound::tone_player().wanted()) beep();
+}
 
 void TerminalFrontend::program_ended(const Machine& m, int) { last_lines_ = text_screen_lines(m.text); }
 

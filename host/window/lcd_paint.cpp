@@ -1,21 +1,22 @@
 #include "host/window/lcd_paint.hpp"
+#include "host/sdl/sdl_library.hpp"
 
 namespace host::window {
 namespace {
 
 Uint32 mapped(const SDL_Surface* surface, Rgb colour) {
-    return SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
+    return sdl::api().MapRGB(surface->format, colour.r, colour.g, colour.b);
 }
 
 }  // namespace
 
-void paint_border(SDL_Surface* surface) { SDL_FillRect(surface, nullptr, mapped(surface, border_colour)); }
+void paint_border(SDL_Surface* surface) { sdl::api().FillRect(surface, nullptr, mapped(surface, border_colour)); }
 
 void paint_lcd(SDL_Surface* surface, const LcdView& view, const LcdImage& image) {
     const Uint32 ink = mapped(surface, ink_colour), ground = mapped(surface, ground_colour);
     const int s = view.scale;
     SDL_Rect all{view.left, view.top, lcd_width * s, lcd_height * s};
-    SDL_FillRect(surface, &all, ground);
+    sdl::api().FillRect(surface, &all, ground);
     // Runs of dark pixels, one rectangle each.
     for (int y = 0; y < lcd_height; ++y) {
         for (int x = 0; x < lcd_width;) {
@@ -26,7 +27,7 @@ void paint_lcd(SDL_Surface* surface, const LcdView& view, const LcdImage& image)
             const int start = x;
             while (x < lcd_width && image[y * lcd_width + x]) ++x;
             SDL_Rect run{view.left + start * s, view.top + y * s, (x - start) * s, s};
-            SDL_FillRect(surface, &run, ink);
+            sdl::api().FillRect(surface, &run, ink);
         }
     }
 }
@@ -35,7 +36,7 @@ SDL_Rect lcd_rect(const SDL_Surface* surface, const LcdView& view) {
     const SDL_Rect lcd{view.left, view.top, lcd_width * view.scale, lcd_height * view.scale};
     const SDL_Rect whole{0, 0, surface->w, surface->h};
     SDL_Rect out{};
-    SDL_IntersectRect(&lcd, &whole, &out);
+    sdl::api().IntersectRect(&lcd, &whole, &out);
     return out;
 }
 

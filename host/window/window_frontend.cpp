@@ -10,6 +10,7 @@
 #include "host/window/lcd_paint.hpp"
 #include "host/window/window_keys.hpp"
 #include "host/window/x_errors.hpp"
+#include "host/sdl/sdl_library.hpp"
 
 // The icon, drawn by tools/art/draw_icon.py: a square one-bit picture, 1 dark.
 extern const std::uint8_t window_icon[];
@@ -27,17 +28,17 @@ constexpr int most_notches = 4;
 
 void set_icon(SDL_Window* window) {
     const int w = static_cast<int>(window_icon_width), h = static_cast<int>(window_icon_height);
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* icon = sdl::api().CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     if (!icon) return;
-    const Uint32 ink = SDL_MapRGB(icon->format, ink_colour.r, ink_colour.g, ink_colour.b);
-    const Uint32 ground = SDL_MapRGB(icon->format, ground_colour.r, ground_colour.g, ground_colour.b);
+    const Uint32 ink = sdl::api().MapRGB(icon->format, ink_colour.r, ink_colour.g, ink_colour.b);
+    const Uint32 ground = sdl::api().MapRGB(icon->format, ground_colour.r, ground_colour.g, ground_colour.b);
     const int row_bytes = (w + 7) / 8;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) + y * icon->pitch);
         for (int x = 0; x < w; ++x) row[x] = (window_icon[y * row_bytes + x / 8] >> (7 - x % 8)) & 1 ? ink : ground;
     }
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
+    sdl::api().SetWindowIcon(window, icon);
+    sdl::api().FreeSurface(icon);
 }
 
 // The milliseconds left until `deadline`, rounded up so that a wait does not wake early.
@@ -50,41 +51,45 @@ int milliseconds_until(Clock::time_point deadline) {
 }  // namespace
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const char* title, int scale, std::string& problem) {
+    if (const char* why = nullptr; !sdl::load(&why)) {
+        problem = why;
+        return nullptr;
+    }
     // The window's surface stays in plain memory: SDL would otherwise back it with a GL
     // texture, loading a GL driver several times larger than the whole program.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl::api().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ignore_events_sent_to_gone_windows();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        problem = SDL_GetError();
+    if (sdl::api().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        problem = sdl::api().GetError();
         return nullptr;
     }
     SDL_Window* window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, drawable_width(scale),
+        sdl::api().CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, drawable_width(scale),
                          drawable_height(scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window || !SDL_GetWindowSurface(window)) {
-        problem = SDL_GetError();
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!window || !sdl::api().GetWindowSurface(window)) {
+        problem = sdl::api().GetError();
+        if (window) sdl::api().DestroyWindow(window);
+        sdl::api().QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     return std::unique_ptr<WindowFrontend>(new WindowFrontend(window));
 }
 
 WindowFrontend::WindowFrontend(SDL_Window* window) : window_(window) {
-    SDL_SetWindowMinimumSize(window_, drawable_width(1), drawable_height(1));
+    sdl::api().SetWindowMinimumSize(window_, drawable_width(1), drawable_height(1));
     set_icon(window_);
-    SDL_StartTextInput();
+    sdl::api().StartTextInput();
 }
 
 WindowFrontend::~WindowFrontend() {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl::api().DestroyWindow(window_);
+    sdl::api().QuitSubSystem(SDL_INIT_VIDEO);
     std::fwrite(last_lines_.data(), 1, last_lines_.size(), stdout);
     std::fflush(stdout);
 }
 
 bool WindowFrontend::present(const Machine& m) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl::api().GetWindowSurface(window_);
     if (!surface) return true;  // nothing to draw on now (minimised); the next expose draws
     const LcdImage image = lcd_image(m);
     const LcdView view = lcd_view(surface->w, surface->h);
@@ -93,10 +98,10 @@ bool WindowFrontend::present(const Machine& m) {
     if (stale_) paint_border(surface);
     paint_lcd(surface, view, image);
     if (stale_) {
-        SDL_UpdateWindowSurface(window_);
+        sdl::api().UpdateWindowSurface(window_);
     } else {
         const SDL_Rect area = lcd_rect(surface, view);
-        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+        sdl::api().UpdateWindowSurfaceRects(window_, &area, 1);
     }
     shown_ = image;
     view_ = view;
@@ -107,11 +112,11 @@ bool WindowFrontend::present(const Machine& m) {
 void WindowFrontend::wait(Input& input, std::optional<Clock::time_point> deadline) {
     for (;;) {
         SDL_Event event;
-        const bool got = deadline ? SDL_WaitEventTimeout(&event, milliseconds_until(*deadline)) != 0
-                                  : SDL_WaitEvent(&event) != 0;
+        const bool got = deadline ? sdl::api().WaitEventTimeout(&event, milliseconds_until(*deadline)) != 0
+                                  : sdl::api().WaitEvent(&event) != 0;
         if (!got) return;  // the deadline, or an error that no further wait would mend
         bool done = handle(event, input);
-        while (SDL_PollEvent(&event)) done = handle(event, input) || done;
+        while (sdl::api().PollEvent(&event)) done = handle(event, input) || done;
         if (done || (deadline && Clock::now() >= *deadline)) return;
     }
 }
@@ -154,8 +159,8 @@ bool WindowFrontend::handle(const SDL_Event& event, Input& input) {
 }
 
 void WindowFrontend::toggle_full_screen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool full = sdl::api().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    sdl::api().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     stale_ = true;
 }
 
@@ -178,7 +183,7 @@ std::optional<WindowFrontend::Pointer> WindowFrontend::pointer_event(const SDL_E
     if (event.type == SDL_FINGERDOWN) {
         // A tap, placed in the window as a fraction of its size.
         int window_w = 0, window_h = 0;
-        SDL_GetWindowSize(window_, &window_w, &window_h);
+        sdl::api().GetWindowSize(window_, &window_w, &window_h);
         const auto point = lcd_point_at(static_cast<int>(event.tfinger.x * static_cast<float>(window_w)),
                                         static_cast<int>(event.tfinger.y * static_cast<float>(window_h)));
         if (!point) return std::nullopt;
@@ -195,8 +200,8 @@ std::optional<WindowFrontend::Pointer> WindowFrontend::pointer_event(const SDL_E
 
 std::optional<LcdPoint> WindowFrontend::lcd_point_at(int window_x, int window_y) const {
     int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;
-    SDL_GetWindowSize(window_, &window_w, &window_h);
-    SDL_GetWindowSizeInPixels(window_, &pixels_w, &pixels_h);
+    sdl::api().GetWindowSize(window_, &window_w, &window_h);
+    sdl::api().GetWindowSizeInPixels(window_, &pixels_w, &pixels_h);
     if (window_w <= 0 || window_h <= 0) return std::nullopt;
     return lcd_point(view_, window_x * pixels_w / window_w, window_y * pixels_h / window_h);
 }
@@ -220,21 +225,25 @@ std::string display_drivers() {
 // Starts SDL's video for a window: on the displays the environment names, unless
 // SDL_VIDEODRIVER names a driver itself. The signals stay the program's (Ctrl-C in the
 // shell that started it ends it as any program), and the desktop's compositor keeps
-// running. False with SDL's reason in `problem`.
+// running. SDL is loaded only when there is a display to ask. False with the reason in
+// `problem`.
 bool start_video(std::string& problem) {
-    if (!std::getenv("SDL_VIDEODRIVER")) {
-        const std::string drivers = display_drivers();
-        if (drivers.empty()) {
-            problem = "no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
-            return false;
-        }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const std::string drivers = display_drivers();
+    if (!named && drivers.empty()) {
+        problem = "no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
+        return false;
     }
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (const char* why = nullptr; !sdl::load(&why)) {
+        problem = why;
+        return false;
+    }
+    if (!named) sdl::api().SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    sdl::api().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl::api().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     ignore_events_sent_to_gone_windows();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    problem = SDL_GetError();
+    if (sdl::api().InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    problem = sdl::api().GetError();
     return false;
 }
 
@@ -243,8 +252,8 @@ bool start_video(std::string& problem) {
 bool window_runs_here() {
     std::string problem;
     if (display_drivers().empty() || !start_video(problem)) return false;
-    const bool real = !is_stand_in(SDL_GetCurrentVideoDriver());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const bool real = !is_stand_in(sdl::api().GetCurrentVideoDriver());
+    sdl::api().QuitSubSystem(SDL_INIT_VIDEO);
     return real;
 }
 
@@ -257,11 +266,11 @@ FrontendStart open_window(const char* program_name) {
     // The start scale, or less on a display too small for it.
     int scale = start_scale;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (sdl::api().GetDisplayUsableBounds(0, &usable) == 0) {
         while (scale > 1 && (drawable_width(scale) > usable.w || drawable_height(scale) > usable.h)) --scale;
     }
     auto frontend = WindowFrontend::open(program_name, scale, problem);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window keeps its own share
+    sdl::api().QuitSubSystem(SDL_INIT_VIDEO);  // the window keeps its own share
     if (!frontend) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", program_name, problem.c_str());
         return {nullptr, 1};

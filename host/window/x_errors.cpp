@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <dlfcn.h>
 
 namespace host::window {
 namespace {
@@ -16,7 +17,12 @@ int on_x_error(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void ignore_events_sent_to_gone_windows() {
-    const XErrorHandler previous = XSetErrorHandler(on_x_error);
+    // The X library SDL uses, looked up rather than linked, as SDL itself is.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return;  // no X here: nothing to guard
+    const auto set_handler = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
+    if (!set_handler) return;
+    const XErrorHandler previous = set_handler(on_x_error);
     if (previous != on_x_error) handler_before = previous;
 }
 
