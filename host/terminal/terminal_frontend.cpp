@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <variant>
 
 #include "host/machine.hpp"
 #include "host/sound/tone_player.hpp"
+#include "host/terminal/cell_output.hpp"
 #include "host/terminal/key_input.hpp"
 #include "host/terminal/signal_pipe.hpp"
 #include "host/terminal/terminfo.hpp"
@@ -91,22 +93,32 @@ bool TerminalFrontend::present(const Machine& m) {
         painter_.forget();
         redraw_all_ = false;
     }
-    const Layout layout = choose_layout(size_, m.mode == mode_graphics, forced_, cell_pixels_);
-    painter_.paint(m, layout, size_);
-    too_small_ = layout.view == View::too_small && signals_;  // without signals no resize is heard
+    layout_ = choose_layout(size_, m.mode == mode_graphics, forced_, cell_pixels_);
+    painter_.paint(m, layout_, size_);
+    // The mouse reports while a screen shows that its clicks can fall on.
+    report_mouse(m.pointer_on && layout_.view != View::too_small);
+    too_small_ = layout_.view == View::too_small && signals_;  // without signals no resize is heard
     return !too_small_;
 }
 
 void TerminalFrontend::wait(Input& input, std::optional<Clock::time_point> deadline) {
-    std::deque<std::uint16_t> keys;
+    std::deque<TerminalInput> typed;
     if (!typed_.empty() && !too_small_) {
+        std::deque<std::uint16_t> keys;
         key_words_of_bytes(typed_, keys);  // typed while the terminal answered
+        typed.assign(keys.begin(), keys.end());
         typed_.clear();
     } else if (wait_events(deadline, !too_small_) != Wake::input) {
         return;
     }
-    read_waiting_keys(keys);
-    for (const std::uint16_t word : keys) input.key(word);
+    read_waiting_input(typed);
+    for (const TerminalInput& t : typed) {
+        if (const auto* word = std::get_if<std::uint16_t>(&t)) {
+            input.key(*word);
+        } else if (const auto event = pointer_event(std::get<MouseReport>(t), layout_)) {
+            input.pointer(*event);
+        }
+    }
 }
 
 // A real tone when an audio device opens, else the terminal's bell.
@@ -174,9 +186,16 @@ void TerminalFrontend::leave_curses() {
     }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGTTOU, &ignore, &previous);
+    report_mouse(false);
     endwin();
     if (!foreground && have_modes) tcsetattr(out_fd_, TCSANOW, &shell_modes);
     sigaction(SIGTTOU, &previous, nullptr);
+}
+
+int TerminalFrontend::report_mouse(bool on) {
+    if (on == mouse_on_) return 0;
+    mouse_on_ = on;
+    return write_all(out_fd_, on ? mouse_reporting_on : mouse_reporting_off);
 }
 
 void TerminalFrontend::update_size() {

@@ -47,8 +47,8 @@ public:
     // Shows the machine's screen now. While the terminal is too small for it, shows the
     // size needed instead and gives false.
     bool present(const Machine& machine) override;
-    // Waits for keys, a signal or the deadline. While the terminal is too small, keys stay
-    // unread in the terminal.
+    // Waits for keys, mouse reports, a signal or the deadline. While the terminal is too
+    // small, keys stay unread in the terminal.
     void wait(Input& input, std::optional<Clock::time_point> deadline) override;
     void tone(const Tone& tone) override;
     void bell() override;
@@ -65,6 +65,9 @@ private:
     void answer_signals();
     void leave_curses();
     void update_size();
+    // Turns the terminal's mouse reporting on or off, unless it is so already; gives 0, or
+    // the error of the write that failed.
+    int report_mouse(bool on);
 
     screen* screen_ = nullptr;
     std::FILE* out_;
@@ -76,6 +79,8 @@ private:
     bool signals_;
     Size size_;
     ScreenPainter painter_;
+    Layout layout_;          // as the screen was presented last: where clicks fall
+    bool mouse_on_ = false;  // the terminal reports the mouse
     bool redraw_all_ = false;
     bool too_small_ = false;
     std::string typed_;  // keys typed while the terminal answered, not yet handed in
