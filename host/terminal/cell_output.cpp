@@ -80,9 +80,10 @@ int write_all(int fd, std::string_view bytes) {
     return 0;
 }
 
-void CellOutput::send(int fd) {
-    write_all(fd, std::string_view(buffer_.data(), size_));
+int CellOutput::send(int fd) {
+    const int error = write_all(fd, std::string_view(buffer_.data(), size_));
     size_ = 0;
+    return error;
 }
 
 }  // namespace host::terminal

@@ -53,9 +53,9 @@ public:
     // The cost in bytes of a move to the right by `cells` on the same row.
     static int forward_cost(int cells) { return cells == 1 ? 3 : 3 + digits(cells); }
 
-    // Writes what was gathered to `fd` (a terminal that is gone is noticed by the next
-    // wait) and starts afresh.
-    void send(int fd);
+    // Writes what was gathered to `fd` and starts afresh; gives 0, or the error of the
+    // write that failed, as write_all does.
+    int send(int fd);
     std::size_t pending() const { return size_; }
 
 private:

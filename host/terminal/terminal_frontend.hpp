@@ -26,6 +26,7 @@ struct PixelChoice {
 std::optional<PixelChoice> pixel_choice_named(std::string_view name);
 
 struct TerminalOptions {
+    const char* program_name = "slidepix";  // in messages
     std::FILE* in = stdin;
     std::FILE* out = stdout;
     const char* term = nullptr;       // terminfo name; null: $TERM
@@ -45,10 +46,13 @@ public:
     bool ok() const { return screen_ != nullptr; }
 
     // Shows the machine's screen now. While the terminal is too small for it, shows the
-    // size needed instead and gives false.
+    // size needed instead and gives false. A terminal that takes no more output ends the
+    // program as wait() says.
     bool present(const Machine& machine) override;
     // Waits for keys, mouse reports, a signal or the deadline. While the terminal is too
-    // small, keys stay unread in the terminal.
+    // small, keys stay unread in the terminal. A terminal whose input hung up ends the
+    // program as a hang-up (status 129); one that takes no more output, with status 1 and
+    // a message on standard error.
     void wait(Input& input, std::optional<Clock::time_point> deadline) override;
     void tone(const Tone& tone) override;
     void bell() override;
@@ -68,7 +72,12 @@ private:
     // Turns the terminal's mouse reporting on or off, unless it is so already; gives 0, or
     // the error of the write that failed.
     int report_mouse(bool on);
+    bool input_hung_up() const;
+    // Ends the program for output that the terminal refused with `error`: as a hang-up when
+    // its input hung up too, else with status 1, saying so on standard error.
+    [[noreturn]] void lose_output(int error);
 
+    const char* program_name_;
     screen* screen_ = nullptr;
     std::FILE* out_;
     int in_fd_, out_fd_;
