@@ -65,22 +65,33 @@ constexpr int report_rest_ms = 100;
 constexpr std::size_t longest_report = 24;
 
 constexpr const char* report_start = "\033[<";
+// X10's encoding, CSI M and three bytes, from a terminal that knows no SGR mode (the Linux
+// console): passed over, since its bytes past column 95 are no characters.
+constexpr const char* x10_report_start = "\033[M";
+
+bool in_report(wint_t c) { return (c >= '0' && c <= '9') || c == ';'; }
 
 void push_key(bool is_key_code, std::uint32_t value, std::deque<TerminalInput>& input) {
     if (const auto word = key_word_for_input(is_key_code, value)) input.push_back(*word);
 }
 
-// Reads the rest of a mouse report whose CSI < curses has read (as KEY_MOUSE).
+// Reads the rest of a mouse report whose start curses has read as KEY_MOUSE: SGR
+// parameters and M or m after CSI <, or X10's three bytes after CSI M.
 void read_mouse_report(std::deque<TerminalInput>& input) {
     std::string parameters;
     wtimeout(stdscr, report_rest_ms);
     wint_t value;
     for (int got; (got = wget_wch(stdscr, &value)) != ERR;) {
+        if (parameters.empty() && got == OK && !in_report(value)) {
+            for (int rest = 2; rest > 0 && wget_wch(stdscr, &value) != ERR; --rest) {
+            }
+            break;
+        }
         if (got == OK && (value == 'M' || value == 'm')) {
             if (const auto report = mouse_report(parameters, static_cast<char>(value))) input.push_back(*report);
             break;
         }
-        if (got == OK && ((value >= '0' && value <= '9') || value == ';') && parameters.size() < longest_report) {
+        if (got == OK && in_report(value) && parameters.size() < longest_report) {
             parameters += static_cast<char>(value);
             continue;
         }
@@ -103,6 +114,7 @@ void add_common_key_sequences() {
         define_key(report_start, 0);
         define_key(report_start, KEY_MOUSE);
     }
+    if (key_defined(x10_report_start) == 0) define_key(x10_report_start, KEY_MOUSE);
 }
 
 void key_words_of_bytes(const std::string& bytes, std::deque<std::uint16_t>& keys) {

@@ -18,7 +18,8 @@ std::optional<std::uint16_t> key_word_for_input(bool is_key_code, std::uint32_t 
 // Teaches curses the sequences common terminals send for the cursor keys, Home, End,
 // PgUp, PgDn and F1 in either cursor-key mode, so that the keys work whether or not the
 // terminal honours keypad transmit mode or matches its terminfo entry exactly; and the
-// start of an SGR mouse report (CSI <) as KEY_MOUSE, whatever the entry says.
+// start of an SGR mouse report (CSI <) as KEY_MOUSE, whatever the entry says, and of an
+// X10 one (CSI M) unless it is some key's.
 void add_common_key_sequences();
 
 // The key words of bytes read from the terminal before curses reads it (keys typed while the
@@ -33,7 +34,7 @@ using TerminalInput = std::variant<std::uint16_t, MouseReport>;
 // Reads every key and mouse report waiting at the terminal into `input`, in the order they
 // came, without waiting for more; only the rest of a report that has begun is waited for,
 // briefly. A report cut short or malformed is dropped, and what came in its place that is
-// no part of a report counts as keys.
+// no part of a report counts as keys; a report in X10's encoding is dropped whole.
 void read_waiting_input(std::deque<TerminalInput>& input);
 
 }  // namespace host::terminal

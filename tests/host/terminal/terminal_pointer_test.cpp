@@ -67,6 +67,8 @@ TEST(TerminalPointer, ClicksAndTheWheelPlayLikeTheScript) {
 
 // Reports that come split across reads, or in one read with keys, keep their order and
 // corrupt no key: the panel's highlight moves down two by the wheel and one by the arrow.
+// A report in X10's encoding (a terminal without SGR mode) is passed over whole: its
+// column byte here is 'M', which as a key would choose Move.
 TEST(TerminalPointer, ReportsSplitOrAmongKeysStayWhole) {
     TmuxTerminal t(122, 18);
     t.start(SLIDEPIX_BINARY);
@@ -76,7 +78,7 @@ TEST(TerminalPointer, ReportsSplitOrAmongKeysStayWhole) {
     const std::string wheel = report(60, 9, wheel_down);
     t.bytes("x" + wheel.substr(0, 7));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    t.bytes(wheel.substr(7) + wheel + "\x1b[B");
+    t.bytes(wheel.substr(7) + wheel + "\x1b[M M!" + "\x1b[B");
     const auto run = test::run_game("x<wheel:down><wheel:down><down>");
     ASSERT_EQ(run.status, 2) << "the script ends at end of input";
     EXPECT_TRUE(test::shows(t, test::parse_trace(run.out).last()));
