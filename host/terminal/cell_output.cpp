@@ -1,5 +1,6 @@
 #include "host/terminal/cell_output.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,15 +62,28 @@ void CellOutput::move_to(int row, int column) {
     column_ = column;
 }
 
-void CellOutput::send(int fd) {
-    std::size_t done = 0;
-    while (done < size_) {
-        const ssize_t n = write(fd, buffer_.data() + done, size_ - done);
+int write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out{fd, POLLOUT, 0};
+            poll(&out, 1, -1);
+            continue;
+        }
+        return n < 0 ? errno : EIO;
     }
+    return 0;
+}
+
+int CellOutput::send(int fd) {
+    const int error = write_all(fd, std::string_view(buffer_.data(), size_));
     size_ = 0;
+    return error;
 }
 
 }  // namespace host::terminal

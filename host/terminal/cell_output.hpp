@@ -9,6 +9,11 @@
 
 namespace host::terminal {
 
+// Writes all of `bytes` to `fd`, retrying when interrupted and waiting while a non-blocking
+// terminal is full; gives 0, or the error of the write that failed (EIO from a terminal
+// that is gone).
+int write_all(int fd, std::string_view bytes);
+
 class CellOutput {
 public:
     // Curses has written since: the cursor may be anywhere.
@@ -48,9 +53,9 @@ public:
     // The cost in bytes of a move to the right by `cells` on the same row.
     static int forward_cost(int cells) { return cells == 1 ? 3 : 3 + digits(cells); }
 
-    // Writes what was gathered to `fd` (retrying when interrupted; a terminal that is gone
-    // is noticed by the next wait) and starts afresh.
-    void send(int fd);
+    // Writes what was gathered to `fd` and starts afresh; gives 0, or the error of the
+    // write that failed, as write_all does.
+    int send(int fd);
     std::size_t pending() const { return size_; }
 
 private:

@@ -102,7 +102,7 @@ void ScreenPainter::start(const Layout& layout, Size terminal) {
     full_ = true;
 }
 
-void ScreenPainter::paint(const Machine& m, const Layout& layout, Size terminal) {
+int ScreenPainter::paint(const Machine& m, const Layout& layout, Size terminal) {
     if (!valid_ || layout != layout_ || terminal != terminal_) start(layout, terminal);
     if (layout.view == View::graphics) paint_graphics(m, layout);
     if (layout.view == View::scaled) paint_scaled(m, layout);
@@ -113,7 +113,7 @@ void ScreenPainter::paint(const Machine& m, const Layout& layout, Size terminal)
     wnoutrefresh(stdscr);
     doupdate();
     if (layout.view == View::text || layout.view == View::too_small) output_.forget_cursor();  // curses moved it
-    output_.send(fd_);
+    return output_.send(fd_);
 }
 
 void ScreenPainter::paint_graphics(const Machine& m, const Layout& l) {

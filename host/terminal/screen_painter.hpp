@@ -28,8 +28,9 @@ public:
     // Brings the terminal up to date with `machine` in `layout`, placing or hiding the
     // cursor. The LCD's record of changed bytes must cover every change since the last
     // paint (the core forgets it after each present); a new layout or a forget() clears
-    // the terminal and draws everything again.
-    void paint(const Machine& machine, const Layout& layout, Size terminal);
+    // the terminal and draws everything again. Gives 0, or the error of the write to the
+    // terminal that failed.
+    int paint(const Machine& machine, const Layout& layout, Size terminal);
     // Makes the next paint draw every cell again.
     void forget() { valid_ = false; }
     // Images views show the LCD with `protocol`, in these colours.
@@ -39,6 +40,7 @@ public:
         light_ = light;
     }
     // Takes the images off the screen (kitty keeps them past a clear), before curses ends.
+    // A terminal that takes no more output is left as it is.
     void remove_images();
 
 private:

@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <variant>
 
 #include "host/machine.hpp"
 #include "host/sound/tone_player.hpp"
+#include "host/terminal/cell_output.hpp"
 #include "host/terminal/key_input.hpp"
 #include "host/terminal/signal_pipe.hpp"
 #include "host/terminal/terminfo.hpp"
@@ -35,7 +37,8 @@ constexpr Rgb default_dark{0x10, 0x10, 0x10}, default_light{0xF0, 0xF0, 0xE8};
 }  // namespace
 
 TerminalFrontend::TerminalFrontend(const TerminalOptions& options)
-    : out_(options.out),
+    : program_name_(options.program_name),
+      out_(options.out),
       in_fd_(fileno(options.in)),
       out_fd_(fileno(options.out)),
       forced_(options.pixels),
@@ -91,22 +94,32 @@ bool TerminalFrontend::present(const Machine& m) {
         painter_.forget();
         redraw_all_ = false;
     }
-    const Layout layout = choose_layout(size_, m.mode == mode_graphics, forced_, cell_pixels_);
-    painter_.paint(m, layout, size_);
-    too_small_ = layout.view == View::too_small && signals_;  // without signals no resize is heard
+    layout_ = choose_layout(size_, m.mode == mode_graphics, forced_, cell_pixels_);
+    if (const int error = painter_.paint(m, layout_, size_)) lose_output(error);
+    // The mouse reports while a screen shows that its clicks can fall on.
+    if (const int error = report_mouse(m.pointer_on && layout_.view != View::too_small)) lose_output(error);
+    too_small_ = layout_.view == View::too_small && signals_;  // without signals no resize is heard
     return !too_small_;
 }
 
 void TerminalFrontend::wait(Input& input, std::optional<Clock::time_point> deadline) {
-    std::deque<std::uint16_t> keys;
+    std::deque<TerminalInput> typed;
     if (!typed_.empty() && !too_small_) {
+        std::deque<std::uint16_t> keys;
         key_words_of_bytes(typed_, keys);  // typed while the terminal answered
+        typed.assign(keys.begin(), keys.end());
         typed_.clear();
     } else if (wait_events(deadline, !too_small_) != Wake::input) {
         return;
     }
-    read_waiting_keys(keys);
-    for (const std::uint16_t word : keys) input.key(word);
+    read_waiting_input(typed);
+    for (const TerminalInput& t : typed) {
+        if (const auto* word = std::get_if<std::uint16_t>(&t)) {
+            input.key(*word);
+        } else if (const auto event = pointer_event(std::get<MouseReport>(t), layout_)) {
+            input.pointer(*event);
+        }
+    }
 }
 
 // A real tone when an audio device opens, else the terminal's bell.
@@ -122,8 +135,10 @@ void TerminalFrontend::bell() {
 void TerminalFrontend::program_ended(const Machine& m, int) { last_lines_ = text_screen_lines(m.text); }
 
 TerminalFrontend::Wake TerminalFrontend::wait_events(std::optional<Clock::time_point> deadline, bool want_input) {
+    constexpr short gone = POLLHUP | POLLERR | POLLNVAL;  // reported whatever is asked
     for (;;) {
-        pollfd fds[2] = {{signal_fd(), POLLIN, 0}, {want_input ? in_fd_ : -1, POLLIN, 0}};
+        // The input is watched for its end even while its keys stay unread.
+        pollfd fds[3] = {{signal_fd(), POLLIN, 0}, {in_fd_, static_cast<short>(want_input ? POLLIN : 0), 0}, {out_fd_, 0, 0}};
         timespec timeout{};
         if (deadline) {
             const auto left = *deadline - Clock::now();
@@ -131,7 +146,7 @@ TerminalFrontend::Wake TerminalFrontend::wait_events(std::optional<Clock::time_p
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
             timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
         }
-        const int n = ppoll(fds, 2, deadline ? &timeout : nullptr, nullptr);
+        const int n = ppoll(fds, 3, deadline ? &timeout : nullptr, nullptr);
         if (n < 0) {
             if (errno == EINTR) continue;
             return Wake::deadline;
@@ -140,9 +155,11 @@ TerminalFrontend::Wake TerminalFrontend::wait_events(std::optional<Clock::time_p
             answer_signals();
             return Wake::screen;
         }
+        // A terminal whose input hung up is gone, keys typed before it or not: they would
+        // read as input for ever, and at its end as nothing.
+        if (fds[1].revents & gone) throw Termination{128 + SIGHUP, false};
+        if (fds[2].revents & gone) lose_output(EIO);
         if (fds[1].revents & POLLIN) return Wake::input;
-        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))
-            throw Termination{128 + SIGHUP, false};  // the terminal is gone
         if (n == 0) return Wake::deadline;
     }
 }
@@ -169,17 +186,37 @@ void TerminalFrontend::answer_signals() {
 // Ends curses mode, leaving the terminal as the program found it. When a wrapper of the
 // program (make, a subshell) stopped or ended first, the shell has the terminal already:
 // the restore still goes through, from the background, and the shell keeps the modes it set.
+// A terminal that is not the program's controlling terminal has no shell that could take it.
 void TerminalFrontend::leave_curses() {
-    const bool foreground = tcgetpgrp(out_fd_) == getpgrp();
+    const pid_t owner = tcgetpgrp(out_fd_);
+    const bool foreground = owner < 0 || owner == getpgrp();
     termios shell_modes{};
     const bool have_modes = tcgetattr(out_fd_, &shell_modes) == 0;
     struct sigaction ignore {
     }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGTTOU, &ignore, &previous);
+    report_mouse(false);
     endwin();
     if (!foreground && have_modes) tcsetattr(out_fd_, TCSANOW, &shell_modes);
     sigaction(SIGTTOU, &previous, nullptr);
+}
+
+int TerminalFrontend::report_mouse(bool on) {
+    if (on == mouse_on_) return 0;
+    mouse_on_ = on;
+    return write_all(out_fd_, on ? mouse_reporting_on : mouse_reporting_off);
+}
+
+bool TerminalFrontend::input_hung_up() const {
+    pollfd fd{in_fd_, 0, 0};
+    return poll(&fd, 1, 0) == 1 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+void TerminalFrontend::lose_output(int error) {
+    if (input_hung_up()) throw Termination{128 + SIGHUP, false};
+    std::fprintf(stderr, "%s: standard output: %s\n", program_name_, std::strerror(error));
+    throw Termination{1, false};
 }
 
 void TerminalFrontend::update_size() {
@@ -221,6 +258,7 @@ FrontendStart open_terminal(const char* program_name) {
         return {nullptr, 1};
     }
     TerminalOptions options;
+    options.program_name = program_name;
     if (const char* pixels = std::getenv("SLIDEPIX_PIXELS"); pixels && *pixels) {
         const auto choice = pixel_choice_named(pixels);
         if (!choice) {

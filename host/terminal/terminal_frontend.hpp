@@ -26,6 +26,7 @@ struct PixelChoice {
 std::optional<PixelChoice> pixel_choice_named(std::string_view name);
 
 struct TerminalOptions {
+    const char* program_name = "slidepix";  // in messages
     std::FILE* in = stdin;
     std::FILE* out = stdout;
     const char* term = nullptr;       // terminfo name; null: $TERM
@@ -45,10 +46,13 @@ public:
     bool ok() const { return screen_ != nullptr; }
 
     // Shows the machine's screen now. While the terminal is too small for it, shows the
-    // size needed instead and gives false.
+    // size needed instead and gives false. A terminal that takes no more output ends the
+    // program as wait() says.
     bool present(const Machine& machine) override;
-    // Waits for keys, a signal or the deadline. While the terminal is too small, keys stay
-    // unread in the terminal.
+    // Waits for keys, mouse reports, a signal or the deadline. While the terminal is too
+    // small, keys stay unread in the terminal. A terminal whose input hung up ends the
+    // program as a hang-up (status 129); one that takes no more output, with status 1 and
+    // a message on standard error.
     void wait(Input& input, std::optional<Clock::time_point> deadline) override;
     void tone(const Tone& tone) override;
     void bell() override;
@@ -65,7 +69,15 @@ private:
     void answer_signals();
     void leave_curses();
     void update_size();
+    // Turns the terminal's mouse reporting on or off, unless it is so already; gives 0, or
+    // the error of the write that failed.
+    int report_mouse(bool on);
+    bool input_hung_up() const;
+    // Ends the program for output that the terminal refused with `error`: as a hang-up when
+    // its input hung up too, else with status 1, saying so on standard error.
+    [[noreturn]] void lose_output(int error);
 
+    const char* program_name_;
     screen* screen_ = nullptr;
     std::FILE* out_;
     int in_fd_, out_fd_;
@@ -76,6 +88,8 @@ private:
     bool signals_;
     Size size_;
     ScreenPainter painter_;
+    Layout layout_;          // as the screen was presented last: where clicks fall
+    bool mouse_on_ = false;  // the terminal reports the mouse
     bool redraw_all_ = false;
     bool too_small_ = false;
     std::string typed_;  // keys typed while the terminal answered, not yet handed in

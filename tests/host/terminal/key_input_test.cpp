@@ -64,6 +64,7 @@ TEST(TerminalKeys, KeyWordsOfBytesReadBeforeCurses) {
         {"\r\t\x7f", {host::key::enter, host::key::tab, host::key::backspace}},
         {"\xc3\xa9", {0x0082}},  // é in code page 437
         {"\x01", {}},             // a control character the palmtop has no key for
+        {"a\x1b[<0;10;5Mb\x1b[<64;1;1M", {0x1E61, 0x3062}},  // mouse reports, passed over
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);

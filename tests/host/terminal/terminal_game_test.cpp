@@ -242,6 +242,7 @@ TEST(TerminalGame, SignalsEndAtOnceWithTheTerminalRestored) {
                 t.keys("x");
                 ASSERT_TRUE(t.wait_for(shows_text));
             }
+            ASSERT_TRUE(t.reports_mouse_buttons()) << "the mouse is on, to be turned off";
             if (c.signal) {
                 t.signal_program(c.signal);
             } else {
@@ -265,6 +266,7 @@ TEST(TerminalGame, CtrlZSuspendsAndTheScreenComesBackWhole) {
         t.start(SLIDEPIX_BINARY);
         std::vector<test::Screen> screens;
         ASSERT_TRUE(plays_like_script(t, SLIDEPIX_BINARY, {}, &screens));
+        ASSERT_TRUE(t.reports_mouse_buttons());
 
         if (c.wrapper_first) {
             t.signal_wrapper(SIGSTOP);
@@ -289,6 +291,7 @@ TEST(TerminalGame, CtrlZSuspendsAndTheScreenComesBackWhole) {
             },
             &last))
             << last.text();
+        EXPECT_TRUE(t.reports_mouse_buttons()) << "the mouse is back with the screen";
         t.keys("x");
         ASSERT_TRUE(t.wait_for(shows_text));
         t.keys("<esc>");

@@ -184,7 +184,8 @@ std::string TmuxTerminal::format(const std::string& f) const {
     return out;
 }
 
-void TmuxTerminal::start(const std::string& program, const std::map<std::string, std::string>& env) {
+void TmuxTerminal::start(const std::string& program, const std::map<std::string, std::string>& env,
+                         const StartOptions& options) {
     std::map<std::string, std::string> all = {
         {"LC_ALL", "C.UTF-8"}, {"SLIDEPIX_DISPLAY", "terminal"}, {"SLIDEPIX_TIME", RunOptions{}.time},
         {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},  // never a window, even with SLIDEPIX_DISPLAY unset
@@ -193,9 +194,12 @@ void TmuxTerminal::start(const std::string& program, const std::map<std::string,
     std::string unset, set;
     for (const auto& [name, value] : all)
         (value.empty() ? unset : set) += value.empty() ? " -u " + name : " " + name + "=" + quoted(value);
-    // One job, so that a stop leaves the status to be written when the program ends.
-    std::string command = "(stty -g > stty.before; env" + unset + set;
-    command += " " + quoted(program) + "; echo $? > status.part; stty -g > stty.after; mv status.part status)";
+    // One job, so that a stop leaves the status to be written when the program ends. Limits
+    // go to a subshell of the program's own that becomes the program.
+    std::string run = "env" + unset + set + " " + quoted(program);
+    if (!options.redirections.empty()) run += " " + options.redirections;
+    if (!options.limits.empty()) run = "(" + options.limits + "; exec " + run + ")";
+    std::string command = "(stty -g > stty.before; " + run + "; echo $? > status.part; stty -g > stty.after; mv status.part status)";
     program_ = program.substr(program.rfind('/') + 1);
     type_line(command);
 }
@@ -337,7 +341,13 @@ std::string TmuxTerminal::modes() const {
     return format(
         "alternate=#{alternate_on} cursor=#{cursor_flag} keypad_cursor=#{keypad_cursor_flag}"
         " keypad=#{keypad_flag} insert=#{insert_flag} origin=#{origin_flag} wrap=#{wrap_flag}"
-        " mouse=#{mouse_any_flag}");
+        " mouse=#{mouse_any_flag} mouse_standard=#{mouse_standard_flag} mouse_button=#{mouse_button_flag}"
+        " mouse_all=#{mouse_all_flag} mouse_sgr=#{mouse_sgr_flag} mouse_utf8=#{mouse_utf8_flag}");
+}
+
+bool TmuxTerminal::reports_mouse_buttons() const {
+    return format("#{mouse_standard_flag}#{mouse_button_flag}#{mouse_all_flag}#{mouse_sgr_flag}#{mouse_utf8_flag}") ==
+           "10010";
 }
 
 }  // namespace test

@@ -28,6 +28,12 @@ struct Pane {
     bool contains(std::string_view utf8) const;
 };
 
+// What the command line does around the program, beside its variables.
+struct StartOptions {
+    std::string limits;        // shell commands run just before the program, for it alone: "ulimit -f 0"
+    std::string redirections;  // after the program: "< /dev/pts/9 2> err.txt"
+};
+
 class TmuxTerminal {
 public:
     static constexpr auto deadline = std::chrono::seconds(60);
@@ -41,7 +47,8 @@ public:
     // variables set, "" unsetting one; LC_ALL=C.UTF-8 and SLIDEPIX_DISPLAY=terminal
     // unless given, and SLIDEPIX_TIME as the script runs have it. The line records the terminal modes before and after,
     // and the status.
-    void start(const std::string& program, const std::map<std::string, std::string>& env = {});
+    void start(const std::string& program, const std::map<std::string, std::string>& env = {},
+               const StartOptions& options = {});
 
     Pane capture() const;
     // Keys in the key-script notation (<up>, <esc>, ... and characters), plus <home>,
@@ -71,8 +78,13 @@ public:
     std::optional<int> wait_for_exit() const;
     std::string stty_before() const { return dir_.read("stty.before"); }
     std::string stty_after() const { return dir_.read("stty.after"); }
-    // The pane's terminal modes as tmux keeps them (alternate screen, cursor, keypad, ...).
+    // The pane's terminal modes as tmux keeps them (alternate screen, cursor, keypad, the
+    // mouse's reporting and its encoding, ...).
     std::string modes() const;
+    // The pane's program has the mouse's buttons reported in SGR mode, and nothing more.
+    bool reports_mouse_buttons() const;
+    // The pane's program has the mouse reported in any way.
+    bool reports_mouse() const { return format("#{mouse_any_flag}") != "0"; }
     // The pane's modes while the shell waited for the command line.
     const std::string& modes_at_start() const { return modes_at_start_; }
     const TempDir& dir() const { return dir_; }

@@ -1,0 +1,80 @@
+#pragma once
+// A program on pseudo-terminals of the test's own, for what a tmux pane cannot show: a
+// terminal taken away under the program. The program's output is read all along, so that
+// it never waits on a full terminal.
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "tests/support/run_program.hpp"
+
+namespace test {
+
+// A pseudo-terminal of 122 x 18 cells: its master side, and the name of its other side,
+// which a program opens as its terminal. Closing the master hangs that side up.
+class Pty {
+public:
+    Pty();
+    ~Pty() { close_master(); }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+    int master() const { return master_; }
+    const std::string& name() const { return name_; }
+    void close_master();
+
+private:
+    int master_ = -1;
+    std::string name_;
+};
+
+// Opens the terminal side of `pty`; `raw` takes it out of line mode, as curses would.
+int open_terminal_side(const Pty& pty, bool controlling, bool raw);
+
+struct PtyOptions {
+    bool controlling = true;       // the terminal is the program's controlling terminal (it hears SIGHUP)
+    bool separate_output = false;  // standard output on a second terminal; the input's is then raw
+    std::map<std::string, std::string> env;  // more variables
+};
+
+class PtyProgram {
+public:
+    static constexpr auto deadline = std::chrono::seconds(60);
+
+    // Starts `binary` on a 122 x 18 terminal with the terminal front-end, braille (no
+    // questions to the terminal), no sound and the tests' fixed time, in a directory of its own.
+    PtyProgram(const std::string& binary, const PtyOptions& options);
+    ~PtyProgram();
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    // Reads output until some came and then none for `quiet`; false at the deadline.
+    bool wait_for_quiet(std::chrono::milliseconds quiet);
+    // Reads output until more comes; false at the deadline.
+    bool wait_for_output();
+    // The start-up's dissolve is under way: the splash came, its pause passed and the title
+    // has begun to replace it.
+    bool wait_for_dissolve();
+
+    // Takes the terminal away: its master side closes, as when a terminal window closes.
+    void close_input_terminal();
+    void close_output_terminal();
+
+    // The status the program ended with, reading its output meanwhile; none at the deadline.
+    std::optional<int> wait_for_exit();
+    std::string error_output() const { return dir_.read("stderr"); }
+    const std::string& output() const { return output_; }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    // Reads what the program wrote, for at most `time`; false when nothing came.
+    bool read_for(std::chrono::milliseconds time);
+
+    TempDir dir_;
+    Pty input_;
+    std::optional<Pty> output_terminal_;
+    int pid_ = -1;
+    std::string output_;
+};
+
+}  // namespace test
