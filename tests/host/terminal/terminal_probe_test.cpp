@@ -98,16 +98,24 @@ TEST(TerminalProbe, KeysBecomeKeyWordsInBothCursorKeyModes) {
     EXPECT_EQ(t.wait_for_exit(), 3);
 }
 
-TEST(TerminalProbe, EachNoteRingsTheBellOnce) {
-    TmuxTerminal t(122, 18);
-    t.start(TERMINAL_PROBE_BINARY);
-    ASSERT_TRUE(test::plays_like_script(t, TERMINAL_PROBE_BINARY, {"x", "q"}));
-    t.record_output("output");
-    t.keys("<enter>");
-    ASSERT_EQ(t.wait_for_exit(), 3);
-    t.wait_for([&](const Pane&) { return !t.dir().read("output").empty(); });
-    const std::string out = t.dir().read("output");
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 3);
+TEST(TerminalProbe, EachNoteRingsTheBellOnceWithoutASoundCardAndNoneWithSoundOff) {
+    const struct {
+        const char* sound;
+        long bells;
+    } cases[] = {{"on", 3}, {"off", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("SLIDEPIX_SOUND=") + c.sound);
+        TmuxTerminal t(122, 18);
+        t.start(TERMINAL_PROBE_BINARY, {{"SLIDEPIX_SOUND", c.sound}});
+        ASSERT_TRUE(test::plays_like_script(t, TERMINAL_PROBE_BINARY, {"x", "q"}));
+        t.record_output("output");
+        t.keys("<enter>");
+        ASSERT_EQ(t.wait_for_exit(), 3);
+        // The text left at the end comes last: once it is there, any bell came before it.
+        t.wait_for([&](const Pane&) { return t.dir().read("output").find("probe done") != std::string::npos; });
+        const std::string out = t.dir().read("output");
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), c.bells);
+    }
 }
 
 TEST(TerminalProbe, TextLeftAtTheEndStaysInTheShell) {

@@ -189,7 +189,7 @@ void TmuxTerminal::start(const std::string& program, const std::map<std::string,
     std::map<std::string, std::string> all = {
         {"LC_ALL", "C.UTF-8"}, {"SLIDEPIX_DISPLAY", "terminal"}, {"SLIDEPIX_TIME", RunOptions{}.time},
         {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},  // never a window, even with SLIDEPIX_DISPLAY unset
-        {"SLIDEPIX_SOUND", "off"}};                  // the tune rings the terminal's bell
+        {"SDL_AUDIODRIVER", "none"}};                // no sound card: a tone rings the terminal's bell
     for (const auto& [name, value] : env) all[name] = value;
     std::string unset, set;
     for (const auto& [name, value] : all)
