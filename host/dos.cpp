@@ -29,7 +29,8 @@ bool fill_dta() {
     const DosFile& file = m.found[m.found_next++];
     if (m.dta) {
         std::memset(m.dta + 0x15, 0, 43 - 0x15);
-        for (int i = 0; i < 4; ++i) m.dta[0x1A + i] = static_cast<std::uint8_t>(file.size >> (8 * i));
+        const std::uint32_t size = dos_file_size(file);
+        for (int i = 0; i < 4; ++i) m.dta[0x1A + i] = static_cast<std::uint8_t>(size >> (8 * i));
         std::memcpy(m.dta + 0x1E, file.name.c_str(), file.name.size() + 1);
     }
     return true;

@@ -19,20 +19,25 @@ namespace {
 struct Entry {
     std::string host_name;
     std::string dos_name;
+    unsigned char type;  // as the directory tells it (DT_REG, DT_LNK, ... DT_UNKNOWN)
 };
 
 // The entries of the current directory that show a DOS name, read in one pass; none
 // when the directory cannot be read, and those read so far when reading fails midway.
 std::vector<Entry> read_directory() {
     std::vector<std::string> host_names;
+    std::vector<unsigned char> types;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
     if (!dir) return {};
-    while (const dirent* e = ::readdir(dir.get())) host_names.emplace_back(e->d_name);
+    while (const dirent* e = ::readdir(dir.get())) {
+        host_names.emplace_back(e->d_name);
+        types.push_back(e->d_type);
+    }
     std::vector<std::string> dos_names = dos_names_of(host_names);
     std::vector<Entry> entries;
     entries.reserve(host_names.size());
     for (std::size_t i = 0; i < host_names.size(); ++i) {
-        if (!dos_names[i].empty()) entries.push_back({std::move(host_names[i]), std::move(dos_names[i])});
+        if (!dos_names[i].empty()) entries.push_back({std::move(host_names[i]), std::move(dos_names[i]), types[i]});
     }
     return entries;
 }
@@ -152,13 +157,19 @@ std::vector<DosFile> list_dos_files(std::string_view pattern) {
                                      [](const Entry& a, const Entry& b) { return a.dos_name == b.dos_name; });
     entries.erase(repeats, entries.end());
     std::vector<DosFile> files;
-    for (const Entry& e : entries) {
-        struct stat st {};
-        if (::stat(e.host_name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const auto size = static_cast<std::uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
-        files.push_back({e.dos_name, size});
+    for (Entry& e : entries) {
+        // The directory tells a regular file from the rest; a link (followed, as opening
+        // follows it) or a file system that does not say is asked.
+        const bool regular = e.type == DT_REG || ((e.type == DT_LNK || e.type == DT_UNKNOWN) && is_regular(e.host_name));
+        if (regular) files.push_back({std::move(e.dos_name), std::move(e.host_name)});
     }
     return files;
+}
+
+std::uint32_t dos_file_size(const DosFile& file) {
+    struct stat st {};
+    if (::stat(file.host_name.c_str(), &st) != 0) return 0;
+    return static_cast<std::uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
 }
 
 std::FILE* open_dos_file(std::string_view dos_name, std::string_view mode) {

@@ -14,9 +14,14 @@ namespace host {
 
 // A file the directory search found.
 struct DosFile {
-    std::string name;        // its DOS name, upper case
-    std::uint32_t size = 0;  // bytes (4 GiB - 1 for anything larger)
+    std::string name;       // its DOS name, upper case
+    std::string host_name;  // the entry it stands for
 };
+
+// The size of a file the search found, for the DTA: 4 GiB - 1 for anything larger, 0 for
+// one that is gone. Asked only of the files the search hands out, so that a listing of a
+// big directory reads each entry's name and type, nothing more.
+std::uint32_t dos_file_size(const DosFile& file);
 
 // The host name of the directory entry a DOS name stands for, any case, whatever kind of
 // entry it is: of the entries showing that name, the one whose host name is the name
