@@ -132,57 +132,15 @@ std::string picture_file(const std::uint8_t* image) {
     return file;
 }
 
-TEST(GameSoak, RandomKeysThroughEveryScreenKeepTheStateWhole) {
-    test::InDirectory here;
-    Image half{};
-    for (int i = 0; i < 1920; ++i) half[i] = i < 960 ? 0xFF : 0x00;  // solid tiles of both colours
-    here.dir().write("LOGO.RLM", picture_file(builtin_picture));
-    here.dir().write("HALF.RLM", picture_file(half.data()));
-    here.dir().write("TITLE.RLM", picture_file(title_image));
-    here.dir().write("WRONG.RLM", "kv\x01");
-    here.dir().write("SHORT.RLM", "KV");
-    here.dir().write("EMPTY.SGM", "");
-
+// Soaks the game with these seeds, each run starting as a fresh process would (also in
+// the flags a run that ended in the middle of play leaves behind), with its own second
+// on the clock; every seed's run must keep the state whole, and together they must reach
+// every screen named.
+void soak_game(std::initializer_list<std::uint32_t> seeds, long keys, unsigned pointer_share,
+               std::initializer_list<const char*> screens) {
     const GameState start_state = game;
     char start_panel[sizeof panel_text];
     std::memcpy(start_panel, panel_text, sizeof panel_text);
-    // Each run starts as a fresh process would, with its own second on the clock.
-    auto fresh_game = [&](long run) {
-        game = start_state;
-        std::memcpy(panel_text, start_panel, sizeof panel_text);
-        playing = 0;
-        board_wait = 0;
-        host::machine().fixed_time = 1000000 + static_cast<std::uint32_t>(run);
-    };
-    const auto pool = key_pool();
-    long keys = 0, runs = 0;
-    std::set<std::string> reached;
-    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        const test::SoakResult r = test::soak({seed, 40000}, pool, fault_at_key_wait, slidepix_main, fresh_game);
-        keys += r.keys;
-        runs += r.runs;
-        reached.insert(r.reached.begin(), r.reached.end());
-        EXPECT_EQ(r.fault, "") << "seed " << seed << ", after the key words " << r.recent_keys;
-    }
-    fresh_game(0);
-    // The keys reach every screen of the game, or the soak proves little.
-    for (const char* screen : {"play 12 tiles", "play 20 tiles", "play 24 tiles", "play 40 tiles", "play a picture file",
-                               "play a saved game", "save dialog", "board", "whole picture", "help",
-                               "move count over the board", "move count over the whole picture", "a tone"})
-        EXPECT_TRUE(reached.count(screen)) << "the soak never reached: " << screen;
-    std::printf("soak: %ld keys over %ld runs of the game\n", keys, runs);
-}
-
-TEST(GameSoak, RandomClicksAndKeysThroughEveryScreenKeepTheStateWhole) {
-    test::InDirectory here;
-    here.dir().write("LOGO.RLM", picture_file(builtin_picture));
-    here.dir().write("WRONG.RLM", "kv\x01");
-    for (int i = 0; i < 120; ++i) here.dir().write("P" + std::to_string(1000 + i).substr(1) + ".RLM", picture_file(title_image));
-    const GameState start_state = game;
-    char start_panel[sizeof panel_text];
-    std::memcpy(start_panel, panel_text, sizeof panel_text);
-    // Each run starts as a fresh process would, also in the flags a run that ended in the
-    // middle of play leaves behind.
     auto fresh_game = [&](long run) {
         game = start_state;
         std::memcpy(panel_text, start_panel, sizeof panel_text);
@@ -193,18 +151,45 @@ TEST(GameSoak, RandomClicksAndKeysThroughEveryScreenKeepTheStateWhole) {
     const auto pool = key_pool();
     long waits = 0, runs = 0;
     std::set<std::string> reached;
-    for (const std::uint32_t seed : {11u, 12u, 13u}) {
-        const test::SoakResult r = test::soak({seed, 20000, 20}, pool, fault_at_key_wait, slidepix_main, fresh_game);
+    for (const std::uint32_t seed : seeds) {
+        const test::SoakResult r =
+            test::soak({seed, keys, pointer_share}, pool, fault_at_key_wait, slidepix_main, fresh_game);
         waits += r.keys;
         runs += r.runs;
         reached.insert(r.reached.begin(), r.reached.end());
-        EXPECT_EQ(r.fault, "") << "seed " << seed << ", after the keys (FFFF a pointer action) " << r.recent_keys;
+        EXPECT_EQ(r.fault, "") << "seed " << seed << ", after the key words (FFFF a pointer action) " << r.recent_keys;
     }
     fresh_game(0);
-    for (const char* screen : {"play 12 tiles", "play 40 tiles", "play a picture file", "save dialog", "board",
-                               "whole picture", "help", "move count over the board", "a tone"})
-        EXPECT_TRUE(reached.count(screen)) << "the soak never reached: " << screen;
-    std::printf("soak: %ld key waits with clicks over %ld runs of the game\n", waits, runs);
+    // The keys reach every screen of the game, or the soak proves little.
+    for (const char* screen : screens) EXPECT_TRUE(reached.count(screen)) << "the soak never reached: " << screen;
+    std::printf("soak: %ld key waits over %ld runs of the game, %u in 100 actions by the pointer\n", waits, runs,
+                pointer_share);
+}
+
+TEST(GameSoak, RandomKeysThroughEveryScreenKeepTheStateWhole) {
+    test::InDirectory here;
+    Image half{};
+    for (int i = 0; i < 1920; ++i) half[i] = i < 960 ? 0xFF : 0x00;  // solid tiles of both colours
+    here.dir().write("LOGO.RLM", picture_file(builtin_picture));
+    here.dir().write("HALF.RLM", picture_file(half.data()));
+    here.dir().write("TITLE.RLM", picture_file(title_image));
+    here.dir().write("WRONG.RLM", "kv\x01");
+    here.dir().write("SHORT.RLM", "KV");
+    here.dir().write("EMPTY.SGM", "");
+    soak_game({1, 2, 3, 4, 5, 6}, 40000, 0,
+              {"play 12 tiles", "play 20 tiles", "play 24 tiles", "play 40 tiles", "play a picture file",
+               "play a saved game", "save dialog", "board", "whole picture", "help", "move count over the board",
+               "move count over the whole picture", "a tone"});
+}
+
+TEST(GameSoak, RandomClicksAndKeysThroughEveryScreenKeepTheStateWhole) {
+    test::InDirectory here;
+    here.dir().write("LOGO.RLM", picture_file(builtin_picture));
+    here.dir().write("WRONG.RLM", "kv\x01");
+    for (int i = 0; i < 120; ++i) here.dir().write("P" + std::to_string(1000 + i).substr(1) + ".RLM", picture_file(title_image));
+    soak_game({11, 12, 13}, 20000, 20,
+              {"play 12 tiles", "play 40 tiles", "play a picture file", "save dialog", "board", "whole picture", "help",
+               "move count over the board", "a tone"});
 }
 
 }  // namespace
