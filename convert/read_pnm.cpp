@@ -18,6 +18,7 @@ constexpr std::size_t longest_pam_line = 1024;
 // Rows are handed on in pieces of this many pixels, so a very wide picture needs no
 // row buffer of its width.
 constexpr int piece_pixels = 1 << 14;
+static_assert(piece_pixels % 8 == 0, "raw PBM pieces start on a byte");
 
 struct Header {
     char kind = 0;  // '1' ... '7'
@@ -154,6 +155,13 @@ Refusal read_samples(Input& in, const Header& h, int count, std::vector<std::uin
             samples[i] = static_cast<std::uint16_t>(value);
         }
         return std::nullopt;
+    case '4':
+        // Raw PBM packs a row into whole bytes, eight pixels each; a piece of a row
+        // starts on a byte, as piece_pixels is a multiple of 8.
+        bytes.resize((n + 7) / 8);
+        if (in.read(bytes.data(), bytes.size()) != bytes.size()) return ends_early;
+        for (std::size_t i = 0; i < n; ++i) samples[i] = (bytes[i / 8] >> (7 - i % 8)) & 1 ? 0 : 1;
+        return std::nullopt;
     default:
         break;
     }
@@ -181,20 +189,6 @@ Refusal read_pnm(Input& in, RowSink& out) {
     std::vector<std::uint8_t> bytes;
     std::vector<float> linear;
     for (int y = 0; y < height; ++y) {
-        if (h.kind == '4') {
-            // Raw PBM packs a row into whole bytes, eight pixels each.
-            bytes.resize(static_cast<std::size_t>((width + 7) / 8));
-            for (int first = 0; first < width; first += piece_pixels) {
-                const int count = std::min(piece_pixels, width - first);
-                const std::size_t byte_count = static_cast<std::size_t>((count + 7) / 8);
-                if (in.read(bytes.data(), byte_count) != byte_count) return in.failed() ? "cannot read: input error" : ends_early;
-                linear.resize(static_cast<std::size_t>(count));
-                for (int i = 0; i < count; ++i)
-                    linear[static_cast<std::size_t>(i)] = (bytes[static_cast<std::size_t>(i / 8)] >> (7 - i % 8)) & 1 ? 0.f : 1.f;
-                out.add_row(y, first, 1, linear.data(), count);
-            }
-            continue;
-        }
         for (int first = 0; first < width; first += piece_pixels) {
             const int count = std::min(piece_pixels, width - first);
             if (auto refused = read_samples(in, h, count, samples, bytes))
