@@ -1,9 +1,7 @@
 #include "convert/options.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstring>
 #include <vector>
 
 namespace slidepic {

@@ -5,7 +5,6 @@
 
 #include <csetjmp>
 #include <optional>
-#include <cstdio>
 #include <string>
 #include <vector>
 
