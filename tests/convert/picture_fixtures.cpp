@@ -112,7 +112,7 @@ std::string jpeg_file(const Samples& s, const JpegOptions& options) {
     cinfo.image_width = static_cast<JDIMENSION>(s.width);
     cinfo.image_height = static_cast<JDIMENSION>(s.height);
     cinfo.input_components = s.channels;
-    cinfo.in_color_space = s.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.in_color_space = s.channels == 1 ? JCS_GRAYSCALE : s.channels == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
     if (options.progressive) jpeg_simple_progression(&cinfo);

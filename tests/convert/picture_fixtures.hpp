@@ -36,6 +36,9 @@ struct JpegOptions {
     bool progressive = false;
     int quality = 95;
 };
+// Grey (1 channel), RGB (3) or CMYK (4). libjpeg marks CMYK as Adobe's and stores the
+// samples as given, so they are to be given as Adobe's files hold them: inverted, 0 for
+// full ink and 255 for none.
 std::string jpeg_file(const Samples& s, const JpegOptions& options = {});
 
 // Netpbm files: P2/P3 (plain) or P5/P6 (raw) for 1 or 3 channels; PAM (P7) for any.

@@ -90,6 +90,13 @@ TEST(ReadFormats, JpegBaselineAndProgressive) {
     }
 }
 
+TEST(ReadFormats, JpegCmykAsAdobeStoresIt) {
+    // Inverted: 0 full ink. Full black ink; no ink; a little cyan and black; yellow and
+    // magenta under half black, which leaves too little green for light.
+    const auto cmyk = bands(4, 255, {{0, 0, 0, 0}, {255, 255, 255, 255}, {225, 255, 255, 230}, {255, 60, 60, 140}});
+    EXPECT_EQ(screen(test::jpeg_file(cmyk)), expected);
+}
+
 TEST(ReadFormats, NetpbmPlainAndRawWithComments) {
     const auto grey = bands(1, 255, {{0}, {255}, {200}, {60}});
     const auto deep = bands(1, 65535, {{0}, {65535}, {51400}, {15420}});
