@@ -49,7 +49,7 @@ void wait_key();
 
 // The 1920 bytes of the graphics video buffer at B800:0000.
 std::uint8_t* video_memory();
-// Writes one LCD controller register: lcd_instruction_port or lcd_data_port.
+// Writes one LCD controller register: lcd::instruction_port or lcd::data_port.
 void lcd_port_out(std::uint16_t port, std::uint8_t value);
 
 // DOS's directory search: the found entry goes to the disk transfer area (43 bytes, the
