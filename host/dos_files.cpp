@@ -82,18 +82,7 @@ bool is_regular(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The host name a file written under `dos_name` goes to: the existing regular file that
-// answers to it, or a new one of that name; none when something that is not a regular
-// file has the name.
-std::optional<std::string> write_target(std::string_view dos_name) {
-    if (!is_plain_dos_name(dos_name)) return std::nullopt;
-    const auto existing = resolve_dos_name(dos_name);
-    if (!existing) return std::string(dos_name);
-    if (!is_regular(*existing)) return std::nullopt;
-    return existing;
-}
-
-// Where a replacement of `dos_name` goes and the permissions it gets.
+// Where a file written under `dos_name` goes, and the permissions a replacement of it gets.
 struct WritePlace {
     std::string target_path;
     std::string directory;
@@ -178,8 +167,8 @@ std::FILE* open_dos_file(std::string_view dos_name, std::string_view mode) {
         return host_name ? open_regular_for_reading(*host_name) : nullptr;
     }
     if (mode == "wb") {
-        const auto target = write_target(dos_name);
-        return target ? std::fopen(target->c_str(), "wb") : nullptr;
+        const auto place = write_place(dos_name);
+        return place ? std::fopen(place->target_path.c_str(), "wb") : nullptr;
     }
     return nullptr;
 }
