@@ -1,6 +1,8 @@
 // The virtual palmtop's parts: text screen, LCD controller, keyboard, video buffer.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/key_words.hpp"
 #include "host/machine.hpp"
 #include "host/platform.hpp"
@@ -99,6 +101,50 @@ TEST(LcdController, WritesPastTheScreenGoNowhere) {
     host::port_out(host::lcd_data_port, 0xFF);
     EXPECT_EQ(m->lcd.memory()[1919], 0xFF);
     EXPECT_TRUE(m->lcd.pixel(239, 63));
+}
+
+// The record of changed bytes that front-ends repaint from: each write into display
+// memory marks its byte, a cursor move or a write past the screen marks none, the BIOS
+// loading a byte it already holds marks nothing, and clearing marks every byte.
+TEST(LcdController, RecordsTheBytesThatChanged) {
+    host::LcdController lcd;
+    auto pair = [&lcd](std::uint8_t instruction, std::uint8_t data) {
+        lcd.write_instruction(instruction);
+        lcd.write_data_register(data);
+    };
+    auto marked = [&lcd] {
+        std::vector<int> addresses;
+        for (int a = 0; a < host::LcdController::memory_bytes; ++a) {
+            if (lcd.changed(a)) addresses.push_back(a);
+        }
+        return addresses;
+    };
+    EXPECT_EQ(marked(), std::vector<int>{});
+    pair(0x0A, 0x3F);  // address 013Fh
+    pair(0x0B, 0x01);
+    EXPECT_EQ(marked(), std::vector<int>{}) << "moving the cursor changes no byte";
+    pair(0x0C, 0x00);  // written even when the byte stays as it was
+    pair(0x0C, 0x01);
+    EXPECT_EQ(marked(), (std::vector<int>{0x13F, 0x140})) << "either side of a 64-byte word";
+    lcd.forget_changes();
+    pair(0x0F, 7);
+    EXPECT_EQ(marked(), std::vector<int>{0x141});
+    lcd.forget_changes();
+    pair(0x0E, 7);
+    EXPECT_EQ(marked(), std::vector<int>{0x141});
+    lcd.forget_changes();
+    pair(0x0A, 0x80);  // address 0780h, just past the screen
+    pair(0x0B, 0x07);
+    pair(0x0C, 0xFF);
+    pair(0x0F, 0);
+    EXPECT_EQ(marked(), std::vector<int>{}) << "a write past the screen goes nowhere";
+    lcd.load(0x13F, 0x00);
+    EXPECT_EQ(marked(), std::vector<int>{}) << "the byte it already holds";
+    lcd.load(0x13F, 0xAA);
+    EXPECT_EQ(marked(), std::vector<int>{0x13F});
+    lcd.forget_changes();
+    lcd.clear();
+    EXPECT_EQ(marked().size(), static_cast<std::size_t>(host::LcdController::memory_bytes));
 }
 
 TEST(Video, ModesClearTheirScreensAndRefreshShowsTheVideoBuffer) {
