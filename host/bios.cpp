@@ -7,9 +7,9 @@
 namespace host {
 void port_out(std::uint16_t port, std::uint8_t value) {
     Machine& m = machine();
-    if (port == lcd_instruction_port) {
+    if (port == lcd::instruction_port) {
         m.lcd.write_instruction(value);
-    } else if (port == lcd_data_port) {
+    } else if (port == lcd::data_port) {
         m.lcd.write_data_register(value);
         lcd_data_written(m);
     }

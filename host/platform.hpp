@@ -11,10 +11,9 @@
 
 namespace host {
 
-// I/O ports: the LCD controller's two (device/lcd_instructions.hpp).
+// I/O ports: the LCD controller's two, lcd::instruction_port and lcd::data_port
+// (device/lcd_instructions.hpp).
 namespace lcd = device::lcd;
-constexpr std::uint16_t lcd_instruction_port = lcd::instruction_port;
-constexpr std::uint16_t lcd_data_port = lcd::data_port;
 void port_out(std::uint16_t port, std::uint8_t value);
 
 // BIOS video, interrupt 10h.

@@ -67,8 +67,8 @@ TEST(LcdController, FiveInstructionsWithTheLeftmostPixelInBitZero) {
     QueueFrontend fe;
     FreshMachine m(fe);
     auto pair = [](std::uint8_t instruction, std::uint8_t data) {
-        host::port_out(host::lcd_instruction_port, instruction);
-        host::port_out(host::lcd_data_port, data);
+        host::port_out(host::lcd::instruction_port, instruction);
+        host::port_out(host::lcd::data_port, data);
     };
     pair(0x0A, 0x2C);  // address 012Ch: row 10, byte column 0
     pair(0x0B, 0x01);
@@ -91,14 +91,14 @@ TEST(LcdController, FiveInstructionsWithTheLeftmostPixelInBitZero) {
 TEST(LcdController, WritesPastTheScreenGoNowhere) {
     QueueFrontend fe;
     FreshMachine m(fe);
-    host::port_out(host::lcd_instruction_port, 0x0A);
-    host::port_out(host::lcd_data_port, 0x7F);
-    host::port_out(host::lcd_instruction_port, 0x0B);
-    host::port_out(host::lcd_data_port, 0x07);  // 077Fh = 1919, the last byte
-    host::port_out(host::lcd_instruction_port, 0x0C);
-    host::port_out(host::lcd_data_port, 0xFF);
-    host::port_out(host::lcd_instruction_port, 0x0C);
-    host::port_out(host::lcd_data_port, 0xFF);
+    host::port_out(host::lcd::instruction_port, 0x0A);
+    host::port_out(host::lcd::data_port, 0x7F);
+    host::port_out(host::lcd::instruction_port, 0x0B);
+    host::port_out(host::lcd::data_port, 0x07);  // 077Fh = 1919, the last byte
+    host::port_out(host::lcd::instruction_port, 0x0C);
+    host::port_out(host::lcd::data_port, 0xFF);
+    host::port_out(host::lcd::instruction_port, 0x0C);
+    host::port_out(host::lcd::data_port, 0xFF);
     EXPECT_EQ(m->lcd.memory()[1919], 0xFF);
     EXPECT_TRUE(m->lcd.pixel(239, 63));
 }

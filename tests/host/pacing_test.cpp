@@ -48,8 +48,8 @@ struct Attached {
 };
 
 void data_writes(int count) {
-    host::port_out(host::lcd_instruction_port, host::lcd::write_data);
-    for (int i = 0; i < count; ++i) host::port_out(host::lcd_data_port, 0xFF);
+    host::port_out(host::lcd::instruction_port, host::lcd::write_data);
+    for (int i = 0; i < count; ++i) host::port_out(host::lcd::data_port, 0xFF);
 }
 
 TEST(Pacing, LongRunsArePresentedOnceAFrameOfWrites) {

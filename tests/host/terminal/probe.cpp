@@ -19,8 +19,8 @@
 namespace {
 
 void lcd(std::uint8_t instruction, std::uint8_t data) {
-    host::port_out(host::lcd_instruction_port, instruction);
-    host::port_out(host::lcd_data_port, data);
+    host::port_out(host::lcd::instruction_port, instruction);
+    host::port_out(host::lcd::data_port, data);
 }
 
 // Rows of random bytes, stripes and a ramp, so that every pattern of every block set
@@ -28,7 +28,7 @@ void lcd(std::uint8_t instruction, std::uint8_t data) {
 void draw_picture() {
     lcd(host::LcdController::cursor_low, 0);
     lcd(host::LcdController::cursor_high, 0);
-    host::port_out(host::lcd_instruction_port, host::LcdController::write_data);
+    host::port_out(host::lcd::instruction_port, host::LcdController::write_data);
     std::uint32_t seed = 12345;
     for (int i = 0; i < 1920; ++i) {
         const int y = i / 30, x = i % 30;
@@ -36,7 +36,7 @@ void draw_picture() {
         std::uint8_t byte = static_cast<std::uint8_t>(seed >> 16);
         if (y >= 48 && y < 56) byte = static_cast<std::uint8_t>((y & 1) ? 0x55 : 0xAA);
         if (y >= 56) byte = static_cast<std::uint8_t>(x * 255 / 29);
-        host::port_out(host::lcd_data_port, byte);
+        host::port_out(host::lcd::data_port, byte);
     }
     // A dark square drawn bit by bit in the top-left corner.
     for (int y = 0; y < 8; ++y) {
