@@ -60,9 +60,10 @@ struct Key {
 };
 
 const Key plain_keys[] = {
-    {key::char_of(key::escape), leave},        {'Q', leave},       {'?', show_help},  {'#', show_move_count},
-    {'B', blank_black},   {'W', blank_white}, {'G', blank_grey}, {'C', cheat},
-    {'M', mix},           {'R', draw_board},  {'V', view_picture}, {'K', toggle_keys},
+    {key::char_of(key::escape), leave},
+    {'Q', leave},       {'?', show_help},   {'#', show_move_count},
+    {'B', blank_black}, {'W', blank_white}, {'G', blank_grey},   {'C', cheat},
+    {'M', mix},         {'R', draw_board},  {'V', view_picture}, {'K', toggle_keys},
     {'S', save_game},
 };
 
