@@ -11,6 +11,7 @@
 #include "engine/board_clicks.hpp"
 #include "engine/game_state.hpp"
 #include "host/script/key_script.hpp"
+#include "tests/support/run_program.hpp"
 #include "tests/support/saved_globals.hpp"
 
 namespace {
@@ -25,12 +26,6 @@ struct Click {
 std::string describe(const Click& c) {
     return "layout " + std::to_string(c.option) + ", blank at " + std::to_string(c.row) + "," +
            std::to_string(c.col) + ", click at " + std::to_string(c.x) + "," + std::to_string(c.y);
-}
-
-std::string repeated(const std::string& key, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += key;
-    return out;
 }
 
 class BoardClicks : public test::SavedGlobals {
@@ -94,20 +89,20 @@ TEST_F(BoardClicks, EveryDistanceAlongARowAndAColumn) {
             const Click from_left{option, 0, 0, 24 * d + 12, 5};
             const Click from_right{option, 0, 9, 24 * (9 - d), 5};
             SCOPED_TRACE(describe(from_left) + "; " + describe(from_right));
-            EXPECT_EQ(keys_for(from_left, 0), words(repeated("<right>", d)));
-            EXPECT_EQ(keys_for(from_left, 1), words(repeated("<left>", d)));
-            EXPECT_EQ(keys_for(from_right, 0), words(repeated("<left>", d)));
-            EXPECT_EQ(keys_for(from_right, 1), words(repeated("<right>", d)));
+            EXPECT_EQ(keys_for(from_left, 0), words(test::repeated("<right>", d)));
+            EXPECT_EQ(keys_for(from_left, 1), words(test::repeated("<left>", d)));
+            EXPECT_EQ(keys_for(from_right, 0), words(test::repeated("<left>", d)));
+            EXPECT_EQ(keys_for(from_right, 1), words(test::repeated("<right>", d)));
         }
     }
     for (int d = 1; d <= 3; ++d) {  // four rows: distances 1 to 3
         const Click from_top{2, 0, 3, 130, 16 * d + 8};
         const Click from_bottom{2, 3, 3, 130, 16 * (3 - d)};
         SCOPED_TRACE(describe(from_top) + "; " + describe(from_bottom));
-        EXPECT_EQ(keys_for(from_top, 0), words(repeated("<down>", d)));
-        EXPECT_EQ(keys_for(from_top, 1), words(repeated("<up>", d)));
-        EXPECT_EQ(keys_for(from_bottom, 0), words(repeated("<up>", d)));
-        EXPECT_EQ(keys_for(from_bottom, 1), words(repeated("<down>", d)));
+        EXPECT_EQ(keys_for(from_top, 0), words(test::repeated("<down>", d)));
+        EXPECT_EQ(keys_for(from_top, 1), words(test::repeated("<up>", d)));
+        EXPECT_EQ(keys_for(from_bottom, 0), words(test::repeated("<up>", d)));
+        EXPECT_EQ(keys_for(from_bottom, 1), words(test::repeated("<down>", d)));
     }
 }
 

@@ -77,12 +77,6 @@ TEST(MenuPointer, AMenuWithoutItemsTakesOnlyEscape) {
     EXPECT_EQ(host::menu_pointer_keys(box, click(5, 30)), words("<esc>"));
 }
 
-std::string repeated(const std::string& step, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += step;
-    return out;
-}
-
 TEST(MenuPointer, ThePanelAndAListOf150PicturesPlayedWithThePointer) {
     const test::TempDir dir;
     for (int i = 0; i < 150; ++i) dir.write("P" + std::to_string(1000 + i).substr(1) + ".RLM", "x");
@@ -92,13 +86,13 @@ TEST(MenuPointer, ThePanelAndAListOf150PicturesPlayedWithThePointer) {
         std::string pointer, keys;
     } cases[] = {
         {"Picture, clicked", "x<click:80,12>", "x<enter>"},
-        {"the wheel, a name at a time", "x<enter>" + repeated("<wheel:down>", 10) + repeated("<wheel:up>", 3),
-         "x<enter>" + repeated("<down>", 10) + repeated("<up>", 3)},
+        {"the wheel, a name at a time", "x<enter>" + test::repeated("<wheel:down>", 10) + test::repeated("<wheel:up>", 3),
+         "x<enter>" + test::repeated("<down>", 10) + test::repeated("<up>", 3)},
         {"the wheel up at the top goes no further", "x<enter><wheel:up><wheel:up><down>", "x<enter><down>"},
-        {"nor down past the 99th name", "x<enter>" + repeated("<wheel:down>", 105) + "<up>",
-         "x<enter>" + repeated("<down>", 98) + "<up>"},
-        {"a name clicked in the scrolled list", "x<enter>" + repeated("<wheel:down>", 10) + "<click:40,28>",
-         "x<enter>" + repeated("<down>", 10) + "<up><up><up><enter>"},
+        {"nor down past the 99th name", "x<enter>" + test::repeated("<wheel:down>", 105) + "<up>",
+         "x<enter>" + test::repeated("<down>", 98) + "<up>"},
+        {"a name clicked in the scrolled list", "x<enter>" + test::repeated("<wheel:down>", 10) + "<click:40,28>",
+         "x<enter>" + test::repeated("<down>", 10) + "<up><up><up><enter>"},
         {"a click outside the list", "x<enter><click:200,30>", "x<enter><esc>"},
         {"the right button in the list", "x<enter><rclick:40,28>", "x<enter><esc>"},
         {"the list's frame", "x<enter><click:30,0><click:96,20><click:50,60>", "x<enter>"},
@@ -113,7 +107,7 @@ TEST(MenuPointer, ThePanelAndAListOf150PicturesPlayedWithThePointer) {
     }
     // The picture clicked: item 7 of the list, shown in the panel.
     const auto chosen = test::parse_trace(
-        test::run_game("x<enter>" + repeated("<wheel:down>", 10) + "<click:40,28>", {.directory = dir.path()}).out);
+        test::run_game("x<enter>" + test::repeated("<wheel:down>", 10) + "<click:40,28>", {.directory = dir.path()}).out);
     EXPECT_TRUE(chosen.last().shows("Picture      P007")) << chosen.last().lines[1];
 }
 

@@ -15,6 +15,7 @@ namespace {
 
 using test::find_screen;
 using test::parse_trace;
+using test::repeated;
 using test::run_reader;
 using test::Screen;
 
@@ -57,12 +58,6 @@ std::vector<Screen> screens_for(const std::string& keys) {
     return parse_trace(run.out).screens();
 }
 
-std::string repeat(const std::string& keys, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += keys;
-    return out;
-}
-
 TEST(Reader, StartsOnTheFirstPageAndEscapeLeavesItShowing) {
     const auto screens = screens_for("");
     ASSERT_EQ(screens.size(), 2u);
@@ -94,12 +89,12 @@ TEST(Reader, MovementsLandOnTheirPages) {
         {"<down>", 8, 14},
         {"<down><down><up>", 8, 14},
         {"<down><down><left>", 1, 7},
-        {repeat("<down>", 25), 176, 180},  // five empty lines, then the closing line
-        {repeat("<down>", 26), 176, 180},
-        {repeat("<down>", 25) + "<up>", 167, 173},
+        {repeated("<down>", 25), 176, 180},  // five empty lines, then the closing line
+        {repeated("<down>", 26), 176, 180},
+        {repeated("<down>", 25) + "<up>", 167, 173},
         {"<right>", 174, 180},
         {"<right><right>", 174, 180},
-        {repeat("<down>", 25) + "<right>", 176, 180},  // at the known end: only the status line
+        {repeated("<down>", 25) + "<right>", 176, 180},  // at the known end: only the status line
         {"<right><left>", 1, 7},
         {"<right><up>", 167, 173},
         {"<tab>", 6, 12},
@@ -118,7 +113,7 @@ TEST(Reader, MovementsLandOnTheirPages) {
 }
 
 TEST(Reader, TabVisitsEveryTitleThenDrawsTheLastAgain) {
-    const auto screens = screens_for(repeat("<tab>", 8));
+    const auto screens = screens_for(repeated("<tab>", 8));
     const int titles[] = {6, 19, 29, 81, 112, 142, 165, 165};
     for (int i = 0; i < 8; ++i) expect_page(screens[i + 1], titles[i], titles[i] + 6, "Tab " + std::to_string(i + 1));
 }
@@ -130,7 +125,7 @@ TEST(Reader, KeysThatDoNothingLeaveTheScreenAsItWas) {
         {"", "<up>"},
         {"", "<left>"},
         {"", "<s-tab>"},
-        {repeat("<down>", 25), "<down>"},
+        {repeated("<down>", 25), "<down>"},
         {"", "x<enter><bs><f1><home><end><pgup><pgdn>"},  // keys outside the table
         {"", "<word:4E00>"},  // scan code 4Eh, as 'N' is 4Eh: the character test sees 0
     };
@@ -160,8 +155,8 @@ TEST(Find, SearchesBelowThePageWithoutRegardToCase) {
         {"fTHE<enter>N", 15, 21},
         {"flicence<enter>", 1, 7},           // only on the page on screen: not found
         {"flicence<enter><tab>", 19, 25},    // the marker scan then starts below the page
-        {repeat("<tab>", 7) + "fslidepix<enter>", 165, 171},
-        {repeat("<down>", 25) + "fthe<enter>", 176, 180},
+        {repeated("<tab>", 7) + "fslidepix<enter>", 165, 171},
+        {repeated("<down>", 25) + "fthe<enter>", 176, 180},
         {"f-*<enter>", 1, 7},                // a match never runs over a line end
         {"f-<enter>", 9, 15},                // nor takes one for a "-": the first dash is on line 9
         {"fclosing<enter><tab>", 165, 171},  // no later title: the page on screen, from its start
@@ -207,7 +202,7 @@ TEST(KeyHelp, CoversThePageUntilAKeyThenTheSamePageComesBack) {
         "<shift><tab> Previous Marker   <?> Help",
         "<esc>  Exit",
     };
-    for (const std::string& setup : {std::string("<tab>"), repeat("<down>", 3), std::string("fclassic<enter>")}) {
+    for (const std::string& setup : {std::string("<tab>"), repeated("<down>", 3), std::string("fclassic<enter>")}) {
         // The screen the key help starts from: the setup's last, which Escape leaves.
         const auto before = screens_for(setup);
         const Screen& start = before.back();

@@ -194,6 +194,12 @@ std::vector<Screen> screens_from(const std::vector<Screen>& screens, const Scree
     return out;
 }
 
+std::string repeated(const std::string& keys, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += keys;
+    return out;
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "slidepix-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");

@@ -77,6 +77,10 @@ struct Trace {
 
 Trace parse_trace(const std::string& out);
 
+// A key script of `keys` typed `times` times over: repeated("<down>", 3) is
+// "<down><down><down>"; empty for 0 times.
+std::string repeated(const std::string& keys, int times);
+
 // A fresh directory under the system's temporary directory, removed afterwards.
 class TempDir {
 public:
