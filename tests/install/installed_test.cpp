@@ -74,15 +74,15 @@ TEST(Installed, ProgramsRunAsTheyWereBuilt) {
         ASSERT_EQ(installed.status, 0) << installed.err;
         EXPECT_EQ(installed.out, built.out) << "the same trace, screen by screen";
     }
-    const auto screens = test::parse_trace(test::run_program((root / "bin/slidepix").string(), test::short_game).out).screens();
+    const test::Trace trace = test::parse_trace(test::run_program((root / "bin/slidepix").string(), test::short_game).out);
+    const auto screens = trace.screens();
     const test::Screen* panel = test::find_screen(screens, {.mode = "text", .text = "Picture  INTERNAL"});
     ASSERT_NE(panel, nullptr);
     const auto play = test::screens_from(screens, panel);
     ASSERT_GE(play.size(), 3u);
     EXPECT_EQ(play[1].mode, "graphics") << "Go shows the board";
     EXPECT_NE(play[2].lines, play[1].lines) << "the move changes it";
-    EXPECT_EQ(test::parse_trace(test::run_program((root / "bin/slidepix").string(), test::short_game).out).events().back(),
-              "exit 0");
+    EXPECT_EQ(trace.events().back(), "exit 0");
 
     // The converter, on an installed sample picture: the same PBM as the built one.
     const fs::path lake = root / "share/slidepix/pictures/LAKE.RLM";
