@@ -54,8 +54,9 @@ void expect_page(const Screen& screen, int top, int status, const std::string& w
 std::vector<Screen> screens_for(const std::string& keys) {
     const auto run = run_reader(keys + "<esc>");
     EXPECT_EQ(run.status, 0) << keys << "\n" << run.err;
-    EXPECT_EQ(parse_trace(run.out).events(), std::vector<std::string>{"exit 0"}) << keys;
-    return parse_trace(run.out).screens();
+    const auto trace = parse_trace(run.out);
+    EXPECT_EQ(trace.events(), std::vector<std::string>{"exit 0"}) << keys;
+    return trace.screens();
 }
 
 TEST(Reader, StartsOnTheFirstPageAndEscapeLeavesItShowing) {
