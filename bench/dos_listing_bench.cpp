@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench_row.hpp"
+#include "table_reporter.hpp"
 #include "host/platform.hpp"
 
 extern char** environ;
@@ -135,22 +136,14 @@ std::string describe(const std::string& args) {
 }
 
 // The console report, and at the end each listing's time over find's on the same directory.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // In colour only on a terminal: a reporter of our own gets no --benchmark_color.
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            std::string name = run.benchmark_name();  // BM_Find/50000/0/real_time
-            name = name.substr(0, name.rfind("/real_time"));
-            const auto slash = name.find('/');
-            seconds_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+class RatioReporter : public bench::TableReporter {
+    void take(const Run& run) override {
+        std::string name = run.benchmark_name();  // BM_Find/50000/0/real_time
+        name = name.substr(0, name.rfind("/real_time"));
+        const auto slash = name.find('/');
+        seconds_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedRealTime();
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+    void print_rows() override {
         for (const auto& [args, times] : seconds_) {
             const auto listing = times.find("BM_DosListing"), find = times.find("BM_Find");
             if (listing == times.end()) continue;
@@ -165,7 +158,6 @@ public:
         }
     }
 
-private:
     std::map<std::string, std::map<std::string, double>> seconds_;
 };
 

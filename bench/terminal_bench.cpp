@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench_row.hpp"
+#include "table_reporter.hpp"
 #include "host/cp437.hpp"
 #include "host/machine.hpp"
 #include "host/terminal/image_view.hpp"
@@ -351,30 +352,22 @@ void move_cases(benchmark::internal::Benchmark* b) {
 // The console report, then the table's rows: for each view the move that comes
 // nearest its limit (the worst), and the full frame beside its glyphs or image (the
 // limits are for moves).
-class RowReporter : public benchmark::ConsoleReporter {
-public:
-    // In colour only on a terminal: a reporter of our own gets no --benchmark_color.
-    RowReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const int view = std::stoi(run.run_name.args);
-            const auto counter = [&](const char* name) {
-                const auto at = run.counters.find(name);
-                return at == run.counters.end() ? 0.0 : static_cast<double>(at->second);
-            };
-            const Case c{run.report_label, counter("bytes_sent"), counter("glyph_bytes") + counter("image_bytes"),
-                         counter("limit")};
-            if (run.run_name.function_name == "BM_FullFrame") {
-                frames_[view] = c;
-            } else if (!moves_.contains(view) || c.sent / c.limit > moves_[view].sent / moves_[view].limit) {
-                moves_[view] = c;
-            }
+class RowReporter : public bench::TableReporter {
+    void take(const Run& run) override {
+        const int view = std::stoi(run.run_name.args);
+        const auto counter = [&](const char* name) {
+            const auto at = run.counters.find(name);
+            return at == run.counters.end() ? 0.0 : static_cast<double>(at->second);
+        };
+        const Case c{run.report_label, counter("bytes_sent"), counter("glyph_bytes") + counter("image_bytes"),
+                     counter("limit")};
+        if (run.run_name.function_name == "BM_FullFrame") {
+            frames_[view] = c;
+        } else if (!moves_.contains(view) || c.sent / c.limit > moves_[view].sent / moves_[view].limit) {
+            moves_[view] = c;
         }
-        ConsoleReporter::ReportRuns(runs);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+    void print_rows() override {
         for (int view = 0; view <= scaled_view; ++view) {
             const char* peer = view == kitty_view || view == sixel_view ? "images" : "glyphs";
             if (moves_.contains(view)) {
@@ -393,7 +386,6 @@ public:
         }
     }
 
-private:
     struct Case {
         std::string label;
         double sent = 0, peer = 0, limit = 0;
