@@ -22,7 +22,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,6 +37,7 @@
 
 #include "bench_row.hpp"
 #include "device_pace.hpp"
+#include "idle_cpu.hpp"
 
 namespace {
 
@@ -66,8 +66,7 @@ constexpr View views[] = {
 
 constexpr double instruction_limit = 100'000;
 constexpr long memory_limit_kib = 6 * 1024;
-constexpr auto idle_time = 10s;
-constexpr auto watch_timeout = idle_time + 30s;  // for the start-up, the title and the idle wait
+constexpr auto watch_timeout = bench::idle_time + 30s;  // for the start-up, the title and the idle wait
 
 std::string name(const View& view) { return *view.pixels ? view.pixels : "auto (scaled 80 x 24)"; }
 
@@ -86,15 +85,6 @@ struct Outcome {
     std::string callgrind_file;   // when run under callgrind
     int status = -1;
 };
-
-// The CPU time a child has used so far, in seconds (all its threads, to the nanosecond);
-// -1 when it cannot be read.
-double cpu_seconds(pid_t pid) {
-    clockid_t clock{};
-    timespec t{};
-    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 // Runs slidepix on a pseudo-terminal of `view`'s size with these keys, then Escape each
 // time the screen has been quiet for a while, until it ends. Under callgrind only the
@@ -165,15 +155,15 @@ Outcome play(const View& view, const std::string& keys, bool callgrind, Watch wa
             if (!send(keys)) break;
             phase = Phase::keys;
         } else if (phase == Phase::start && out.bytes > 0 && silent > 400ms) {
-            pause_cpu = cpu_seconds(pid);
+            pause_cpu = bench::cpu_seconds(pid);
             phase = Phase::pause;
         } else if (phase == Phase::dissolve && silent > quiet) {
             out.seconds_to_title = std::chrono::duration<double>(last_output - started).count();
-            title_cpu = cpu_seconds(pid);
+            title_cpu = bench::cpu_seconds(pid);
             out.dissolve_cpu = title_cpu - pause_cpu;
             phase = Phase::title;
-        } else if (phase == Phase::title && (watch == Watch::title || now - last_output >= quiet + idle_time)) {
-            if (watch == Watch::title_and_idle) out.idle_cpu = cpu_seconds(pid) - title_cpu;
+        } else if (phase == Phase::title && (watch == Watch::title || now - last_output >= quiet + bench::idle_time)) {
+            if (watch == Watch::title_and_idle) out.idle_cpu = bench::cpu_seconds(pid) - title_cpu;
             if (!send(keys)) break;
             phase = Phase::keys;
             last_output = now;
@@ -268,8 +258,7 @@ void print_rows(const std::vector<Figures>& all, bool counted) {
     }
     for (const Figures& f : all) {
         if (f.plain.idle_cpu < 0) continue;
-        bench::row(bench::format("CPU time over %lld s at the title's key wait, terminal ", static_cast<long long>(idle_time.count())) + f.view,
-                   bench::format("%.6f s", f.plain.idle_cpu), "limit 0", "-", bench::verdict(f.plain.idle_cpu == 0));
+        bench::idle_row("terminal " + f.view, f.plain.idle_cpu);
     }
 }
 

@@ -15,7 +15,6 @@
 // The last lines are the benchmark table's rows (bench/bench_row.hpp). Needs Xvfb,
 // /usr/bin/time and sgt-fifteen (make bench installs what is missing, as root); without
 // one, its rows say so and how to install it.
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,6 +29,7 @@
 
 #include "bench_row.hpp"
 #include "device_pace.hpp"
+#include "idle_cpu.hpp"
 #include "host/machine.hpp"
 #include "host/window/lcd_image.hpp"
 #include "host/window/window_frontend.hpp"
@@ -43,7 +43,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* fifteen = "/usr/games/sgt-fifteen";
 constexpr const char* gnu_time = "/usr/bin/time";
-constexpr auto idle_time = 10s;
 constexpr int max_frames_a_second = 60;
 
 // Whether the program at `path` can be run.
@@ -60,15 +59,6 @@ std::string read_file(const std::filesystem::path& path) {
 long time_figure(const std::string& report, const std::string& label) {
     const auto at = report.find(label);
     return at == std::string::npos ? -1 : std::atol(report.c_str() + at + label.size());
-}
-
-// The CPU time a child has used so far, in seconds (all its threads, to the nanosecond);
-// -1 when it cannot be read.
-double cpu_seconds(pid_t pid) {
-    clockid_t clock{};
-    timespec t{};
-    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 struct Measured {
@@ -136,9 +126,9 @@ double idle_cpu(const std::string& display, const std::filesystem::path& dir) {
     test::XClient x(display);
     if (!x.find_window("slidepix", 10s)) return -1;
     std::this_thread::sleep_for(3s);  // past the dissolve: at the title's key wait
-    const double before = cpu_seconds(game.pid());
-    std::this_thread::sleep_for(idle_time);
-    const double after = cpu_seconds(game.pid());
+    const double before = bench::cpu_seconds(game.pid());
+    std::this_thread::sleep_for(bench::idle_time);
+    const double after = bench::cpu_seconds(game.pid());
     return before < 0 || after < 0 ? -1 : after - before;
 }
 
@@ -196,8 +186,7 @@ Pace title_pace(host::Frontend* inner) {
 // time at a key wait.
 void x_rows(const std::filesystem::path& dir) {
     const std::string memory = "peak memory, title + a game + exit, window (Xvfb)";
-    const std::string idle = bench::format("CPU time over %lld s at the title's key wait, window (Xvfb)",
-                                           static_cast<long long>(idle_time.count()));
+    const std::string idle = bench::idle_what("window (Xvfb)");
     if (!test::XServer::available()) {
         for (const auto& what : {memory, idle}) bench::missing(what, "Xvfb missing: sudo apt-get install xvfb");
         return;
@@ -223,11 +212,11 @@ void x_rows(const std::filesystem::path& dir) {
         }
     }
     const double seconds = idle_cpu(server.display(), dir);
-    std::printf("CPU time over %lld s at the title's key wait: %.6f s\n", static_cast<long long>(idle_time.count()), seconds);
+    std::printf("CPU time over %lld s at the title's key wait: %.6f s\n", static_cast<long long>(bench::idle_time.count()), seconds);
     if (seconds < 0) {
         bench::missing(idle, "the window did not come");
     } else {
-        bench::row(idle, bench::format("%.6f s", seconds), "limit 0", "-", bench::verdict(seconds == 0));
+        bench::idle_row("window (Xvfb)", seconds);
     }
 }
 

@@ -13,11 +13,6 @@ namespace {
 using test::Screen;
 using test::TempDir;
 
-bool shows(const Screen& s, const std::string& text) {
-    return std::any_of(s.lines.begin(), s.lines.end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
-}
-
 // An all-dark picture: a header and no runs.
 const std::string dark_picture("KV\x01", 3);
 
@@ -41,7 +36,7 @@ TEST(LongNames, APictureIsListedPlayedSavedAndLoadedByItsAlias) {
     ASSERT_GE(screens.size(), 8u);
     EXPECT_EQ(screens[2].lines[1], "     ║ CAT.RLM      ║NTERNAL ║          ");
     EXPECT_EQ(screens[2].lines[2], "     ║ MYHOLI~1.RLM ║     12 ║          ");
-    EXPECT_TRUE(shows(screens[4], "Picture  MYHOLI~1"));
+    EXPECT_TRUE(screens[4].shows("Picture  MYHOLI~1"));
     EXPECT_TRUE(is_dark_picture_board(screens[5])) << "the long-named file plays";
     EXPECT_EQ(screens[7].lines[0], "Saving current puzzle as: MYHOLI~1.SGM  ");
     EXPECT_TRUE(screens[7].lines[1].starts_with("Saved OK"));
@@ -54,9 +49,9 @@ TEST(LongNames, APictureIsListedPlayedSavedAndLoadedByItsAlias) {
     ASSERT_EQ(run.status, 0) << run.err;
     screens = test::parse_trace(run.out).screens();
     ASSERT_GE(screens.size(), 5u);
-    EXPECT_TRUE(shows(screens[2], "MYHOLI~1.SGM"));
+    EXPECT_TRUE(screens[2].shows("MYHOLI~1.SGM"));
     EXPECT_TRUE(is_dark_picture_board(screens[3])) << "the saved game plays the long-named picture";
-    EXPECT_TRUE(shows(screens[4], "Picture  MYHOLI~1"));
+    EXPECT_TRUE(screens[4].shows("Picture  MYHOLI~1"));
 }
 
 TEST(LongNames, ANameWithoutUsableCharactersIsNotListed) {
