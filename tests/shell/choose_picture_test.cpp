@@ -127,13 +127,8 @@ TEST(ChoosePicture, EscapeInTheListChangesNothing) {
 TEST(ChoosePicture, ManyFilesListTheFirst99OnEveryVisit) {
     const TempDir dir;
     for (int i = 149; i >= 0; --i) dir.write("p" + std::to_string(1000 + i).substr(1) + ".rlm", "x");
-    std::string keys;
-    for (int visit = 0; visit < 2; ++visit) {
-        keys += "p";
-        for (int i = 0; i < 99; ++i) keys += "<down>";
-        keys += "<esc>";
-    }
-    const auto screens = screens_of(keys, dir);
+    // Two visits of the list, each 99 names down and out.
+    const auto screens = screens_of(test::repeated("p" + test::repeated("<down>", 99) + "<esc>", 2), dir);
     ASSERT_EQ(screens.size(), 1u + 2 * 101);
     for (int visit = 0; visit < 2; ++visit) {
         for (int i = 0; i <= 99; ++i) {
