@@ -38,12 +38,10 @@ std::vector<Include> includes_under(const std::vector<std::string>& folders) {
     return found;
 }
 
-bool starts(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 // The programs include host/ only at their boundary: the game's system services, the
 // reader's platform calls, and the two programs' entry points.
 bool program_may_include_host(const Include& i) {
-    if (i.target == "host/platform.hpp") return i.file == "display/services.cpp" || starts(i.file, "reader/");
+    if (i.target == "host/platform.hpp") return i.file == "display/services.cpp" || i.file.starts_with("reader/");
     if (i.target == "host/launch/run.hpp") return i.file == "shell/main.cpp" || i.file == "reader/main.cpp";
     return false;
 }
@@ -51,7 +49,7 @@ bool program_may_include_host(const Include& i) {
 TEST(Layers, TheProgramsReachTheHostOnlyAtTheirBoundary) {
     int host_includes = 0;
     for (const Include& i : includes_under({"shell", "engine", "display", "reader"})) {
-        if (!starts(i.target, "host/")) continue;
+        if (!i.target.starts_with("host/")) continue;
         ++host_includes;
         EXPECT_TRUE(program_may_include_host(i)) << i.file << " includes " << i.target;
     }
@@ -61,16 +59,16 @@ TEST(Layers, TheProgramsReachTheHostOnlyAtTheirBoundary) {
 TEST(Layers, TheGameAndTheReaderShareNothing) {
     for (const Include& i : includes_under({"reader"})) {
         for (const char* game : {"shell/", "engine/", "display/"})
-            EXPECT_FALSE(starts(i.target, game)) << i.file << " includes " << i.target;
+            EXPECT_FALSE(i.target.starts_with(game)) << i.file << " includes " << i.target;
     }
     for (const Include& i : includes_under({"shell", "engine", "display"}))
-        EXPECT_FALSE(starts(i.target, "reader/")) << i.file << " includes " << i.target;
+        EXPECT_FALSE(i.target.starts_with("reader/")) << i.file << " includes " << i.target;
 }
 
 TEST(Layers, TheHostReachesIntoNoProgram) {
     for (const Include& i : includes_under({"host"})) {
         for (const char* above : {"shell/", "engine/", "display/", "reader/", "convert/"})
-            EXPECT_FALSE(starts(i.target, above)) << i.file << " includes " << i.target;
+            EXPECT_FALSE(i.target.starts_with(above)) << i.file << " includes " << i.target;
     }
 }
 
@@ -78,10 +76,10 @@ TEST(Layers, EachLayerCallsOnlyDownward) {
     // shell -> engine -> display; the display library knows no game above it.
     for (const Include& i : includes_under({"display"})) {
         for (const char* above : {"shell/", "engine/"})
-            EXPECT_FALSE(starts(i.target, above)) << i.file << " includes " << i.target;
+            EXPECT_FALSE(i.target.starts_with(above)) << i.file << " includes " << i.target;
     }
     for (const Include& i : includes_under({"engine"}))
-        EXPECT_FALSE(starts(i.target, "shell/")) << i.file << " includes " << i.target;
+        EXPECT_FALSE(i.target.starts_with("shell/")) << i.file << " includes " << i.target;
 }
 
 }  // namespace
