@@ -9,7 +9,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -122,7 +121,6 @@ void TerminalFrontend::wait(Input& input, std::optional<Clock::time_point> deadl
     }
 }
 
-// A real tone when an audio device opens, else the terminal's bell.
 // Through the sound card, else as the terminal's bell; with sound off, not at all.
 void TerminalFrontend::tone(const Tone& tone) {
     if (!sound::tone_player().play(tone) && sound::tone_player().wanted()) beep();
