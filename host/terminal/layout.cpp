@@ -46,8 +46,8 @@ Layout scaled_in(const BlockSet& set, Size terminal) {
     return layout;
 }
 
-}  // namespace
-
+// The LCD as an image at the largest whole scale whose image and frame fit in `terminal`,
+// centred; too small when not even scale 1 fits.
 Layout images_in(CellPixels cell, Size terminal) {
     const int across = (terminal.cols - frame) * cell.width, down = (terminal.rows - frame) * cell.height;
     const int scale = std::min(across / 240, down / 64);
@@ -58,6 +58,8 @@ Layout images_in(CellPixels cell, Size terminal) {
     if (scale < 1) layout.view = View::too_small;
     return layout;
 }
+
+}  // namespace
 
 Layout choose_layout(Size terminal, bool graphics, std::optional<PixelMode> forced, std::optional<CellPixels> images) {
     if (!graphics) return placed(View::text, nullptr, text_screen, terminal);
