@@ -56,7 +56,6 @@ public:
     // Writes what was gathered to `fd` and starts afresh; gives 0, or the error of the
     // write that failed, as write_all does.
     int send(int fd);
-    std::size_t pending() const { return size_; }
 
 private:
     static int digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
