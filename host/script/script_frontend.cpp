@@ -4,7 +4,6 @@
 
 #include "host/cp437.hpp"
 #include "host/machine.hpp"
-#include "host/script/key_script.hpp"
 
 namespace host {
 namespace {
@@ -20,12 +19,12 @@ std::string read_all(std::FILE* in) {
 }  // namespace
 
 FrontendStart open_script(const char* program_name) {
-    const KeyScript script = parse_key_script(read_all(stdin));
+    KeyScript script = parse_key_script(read_all(stdin));
     if (!script.error.empty()) {
         std::fprintf(stderr, "%s: key script: %s\n", program_name, script.error.c_str());
         return {nullptr, 2};
     }
-    return {std::make_unique<ScriptFrontend>(script, stdout), 0};
+    return {std::make_unique<ScriptFrontend>(std::move(script), stdout), 0};
 }
 
 ScriptFrontend::ScriptFrontend(KeyScript script, std::FILE* trace) : script_(std::move(script)), trace_(trace) {}
