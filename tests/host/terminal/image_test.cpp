@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "host/terminal/image_encoding.hpp"
 #include "host/terminal/image_view.hpp"
@@ -170,6 +173,71 @@ TEST(LcdImages, AfterAMoveOnlyTheChangedSquaresGoOut) {
             EXPECT_TRUE(shows_lcd(image, lcd.memory(), 3, 120, 80));
         }
     }
+}
+
+// What one paint of `view` sends for the LCD's changes since the last, which it then forgets.
+std::string painted(host::terminal::ImageView& view, host::LcdController& lcd, bool full = false) {
+    host::terminal::CellOutput out;
+    view.paint(lcd.memory(), lcd.changed(), full, out);
+    lcd.forget_changes();
+    std::FILE* file = std::tmpfile();
+    if (!file) return "no temporary file";
+    out.send(fileno(file));
+    std::rewind(file);
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+
+// Kitty keeps every image it is sent: one that a later image covers whole is deleted, and
+// when many stay in sight the LCD goes whole again, every earlier image deleted.
+TEST(LcdImages, KittyFreesCoveredImagesAndStartsAgainAfterMany) {
+    host::terminal::Layout layout;
+    layout.view = host::terminal::View::images;
+    layout.scale = 2;
+    layout.cell = {10, 20};
+    host::terminal::ImageView view(ImageProtocol::kitty, layout, dark, light);
+    host::LcdController lcd;
+    const auto first = test::decode_kitty(painted(view, lcd, true));
+    ASSERT_TRUE(first && first->size() == 1);
+    const int whole_id = (*first)[0].id;
+
+    // The same square written twice: the second image covers the first, which goes.
+    int last_id = 0;
+    for (const std::uint8_t value : {0x3C, 0xC3}) {
+        for (int y = 8; y < 24; ++y) lcd.load(y * 30 + 4, value);
+        const std::string bytes = painted(view, lcd);
+        const auto images = test::decode_kitty(bytes);
+        ASSERT_TRUE(images && images->size() == 1);
+        const std::vector<int> gone = last_id == 0 ? std::vector<int>{} : std::vector<int>{last_id};
+        EXPECT_EQ(test::kitty_deletes(bytes), gone) << "the image under it, and only that";
+        last_id = (*images)[0].id;
+        EXPECT_NE(last_id, whole_id);
+    }
+
+    // Single bytes apart from each other cover nothing: each stays, until the LCD goes
+    // whole again and every image before it is deleted at once.
+    int kept = 0;
+    for (int i = 0; i < 100; ++i) {
+        lcd.load(i * 19 % 1920, static_cast<std::uint8_t>(i + 1));
+        const std::string bytes = painted(view, lcd);
+        const auto images = test::decode_kitty(bytes);
+        ASSERT_TRUE(images && images->size() == 1);
+        if (test::kitty_deletes(bytes).empty()) {
+            EXPECT_EQ((*images)[0].width, 8 * 2) << "one byte's image";
+            ++kept;
+            continue;
+        }
+        EXPECT_EQ(test::kitty_deletes(bytes), std::vector<int>{0});
+        EXPECT_EQ((*images)[0].width, 240 * 2);
+        EXPECT_EQ((*images)[0].height, 64 * 2);
+        EXPECT_TRUE(shows_lcd((*images)[0], lcd.memory(), 2, 0, 0));
+        break;
+    }
+    EXPECT_GE(kept, 10) << "images stay while they are few";
+    EXPECT_LT(kept, 99) << "the LCD went whole again";
 }
 
 }  // namespace
