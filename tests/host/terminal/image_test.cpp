@@ -1,7 +1,6 @@
 // The LCD as kitty and sixel images: read back by the tests' own decoders they give the LCD
 // pixel for pixel at every scale, and after a move only the changed squares go out.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -124,6 +123,25 @@ TEST(LcdImages, ChangedBytesBecomeFewRectangles) {
     }
 }
 
+enum class Paint { changes, whole };
+
+// What one paint of `view` sends, the whole LCD or its changes since the last paint, which
+// it then forgets.
+std::string painted(host::terminal::ImageView& view, host::LcdController& lcd, Paint paint = Paint::changes) {
+    host::terminal::CellOutput out;
+    view.paint(lcd.memory(), lcd.changed(), paint == Paint::whole, out);
+    lcd.forget_changes();
+    std::FILE* file = std::tmpfile();
+    if (!file) return "no temporary file";
+    out.send(fileno(file));
+    std::rewind(file);
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+
 TEST(LcdImages, AfterAMoveOnlyTheChangedSquaresGoOut) {
     host::terminal::Layout layout;
     layout.view = host::terminal::View::images;
@@ -133,27 +151,15 @@ TEST(LcdImages, AfterAMoveOnlyTheChangedSquaresGoOut) {
     for (const ImageProtocol protocol : {ImageProtocol::kitty, ImageProtocol::sixel}) {
         SCOPED_TRACE(protocol == ImageProtocol::kitty ? "kitty" : "sixel");
         host::terminal::ImageView view(protocol, layout, dark, light);
-        host::terminal::CellOutput out;
         host::LcdController lcd;
         for (int i = 0; i < 1920; ++i) lcd.load(i, screens()[0].second[static_cast<std::size_t>(i)]);
-        view.paint(lcd.memory(), lcd.changed(), true, out);
-        out.forget_cursor();
-        lcd.forget_changes();
-        out.send(-1);
+        painted(view, lcd, Paint::whole);
         // A move of 12 tiles: the square at (40, 32) goes blank, the tile appears at (80, 32).
         for (int y = 32; y < 64; ++y) {
             for (int x = 5; x < 10; ++x) lcd.load(y * 30 + x, 0);
             for (int x = 10; x < 15; ++x) lcd.load(y * 30 + x, 0xC3);
         }
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        view.paint(lcd.memory(), lcd.changed(), false, out);
-        out.send(fds[1]);
-        close(fds[1]);
-        std::string bytes;
-        char buffer[65536];
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-        close(fds[0]);
+        const std::string bytes = painted(view, lcd);
         // Pixel (40, 32) at scale 3 is terminal pixel (120, 96): cell (12, 4), 0 and 16 in.
         EXPECT_NE(bytes.find("\x1b[7;17H"), std::string::npos) << "placed at its cell";
         const auto images = protocol == ImageProtocol::kitty ? test::decode_kitty(bytes) : test::decode_sixel(bytes);
@@ -175,22 +181,6 @@ TEST(LcdImages, AfterAMoveOnlyTheChangedSquaresGoOut) {
     }
 }
 
-// What one paint of `view` sends for the LCD's changes since the last, which it then forgets.
-std::string painted(host::terminal::ImageView& view, host::LcdController& lcd, bool full = false) {
-    host::terminal::CellOutput out;
-    view.paint(lcd.memory(), lcd.changed(), full, out);
-    lcd.forget_changes();
-    std::FILE* file = std::tmpfile();
-    if (!file) return "no temporary file";
-    out.send(fileno(file));
-    std::rewind(file);
-    std::string bytes;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
-}
-
 // Kitty keeps every image it is sent: one that a later image covers whole is deleted, and
 // when many stay in sight the LCD goes whole again, every earlier image deleted.
 TEST(LcdImages, KittyFreesCoveredImagesAndStartsAgainAfterMany) {
@@ -200,7 +190,7 @@ TEST(LcdImages, KittyFreesCoveredImagesAndStartsAgainAfterMany) {
     layout.cell = {10, 20};
     host::terminal::ImageView view(ImageProtocol::kitty, layout, dark, light);
     host::LcdController lcd;
-    const auto first = test::decode_kitty(painted(view, lcd, true));
+    const auto first = test::decode_kitty(painted(view, lcd, Paint::whole));
     ASSERT_TRUE(first && first->size() == 1);
     const int whole_id = (*first)[0].id;
 
