@@ -78,7 +78,6 @@ TerminalFrontend::~TerminalFrontend() { close(); }
 void TerminalFrontend::close() {
     if (closed_) return;
     closed_ = true;
-    painter_.remove_images();
     leave_curses();
     delscreen(screen_);
     screen_ = nullptr;
@@ -181,7 +180,8 @@ void TerminalFrontend::answer_signals() {
     }
 }
 
-// Ends curses mode, leaving the terminal as the program found it. When a wrapper of the
+// Ends curses mode, leaving the terminal as the program found it: kitty's images taken
+// away and the mouse no longer reported. When a wrapper of the
 // program (make, a subshell) stopped or ended first, the shell has the terminal already:
 // the restore still goes through, from the background, and the shell keeps the modes it set.
 // A terminal that is not the program's controlling terminal has no shell that could take it.
@@ -194,6 +194,7 @@ void TerminalFrontend::leave_curses() {
     }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGTTOU, &ignore, &previous);
+    painter_.remove_images();
     report_mouse(false);
     endwin();
     if (!foreground && have_modes) tcsetattr(out_fd_, TCSANOW, &shell_modes);

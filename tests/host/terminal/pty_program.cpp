@@ -56,6 +56,11 @@ PtyProgram::PtyProgram(const std::string& binary, const PtyOptions& options) {
         const int out = output_terminal_ ? open_terminal_side(*output_terminal_, false, false) : in;
         const int err = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || chdir(dir_.path().c_str()) != 0) _exit(126);
+        if (options.pixels_across > 0) {
+            const winsize size{18, 122, static_cast<unsigned short>(options.pixels_across),
+                               static_cast<unsigned short>(options.pixels_down)};
+            if (ioctl(out, TIOCSWINSZ, &size) != 0) _exit(126);
+        }
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
@@ -120,6 +125,10 @@ bool PtyProgram::wait_for_quiet(std::chrono::milliseconds quiet) {
 bool PtyProgram::wait_for_dissolve() {
     // The splash shows at once; its pause of a second writes nothing.
     return wait_for_quiet(std::chrono::milliseconds(500)) && wait_for_output();
+}
+
+void PtyProgram::signal(int number) const {
+    if (pid_ > 0) kill(pid_, number);
 }
 
 void PtyProgram::close_input_terminal() { input_.close_master(); }

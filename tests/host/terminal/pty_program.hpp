@@ -35,6 +35,7 @@ struct PtyOptions {
     bool controlling = true;       // the terminal is the program's controlling terminal (it hears SIGHUP)
     bool separate_output = false;  // standard output on a second terminal; the input's is then raw
     std::map<std::string, std::string> env;  // more variables
+    int pixels_across = 0, pixels_down = 0;  // the terminal's size in pixels, as the kernel tells it (0: not told)
 };
 
 class PtyProgram {
@@ -55,6 +56,9 @@ public:
     // The start-up's dissolve is under way: the splash came, its pause passed and the title
     // has begun to replace it.
     bool wait_for_dissolve();
+
+    // Sends the program `number`.
+    void signal(int number) const;
 
     // Takes the terminal away: its master side closes, as when a terminal window closes.
     void close_input_terminal();

@@ -5,6 +5,7 @@
 
 #include "tests/host/terminal/pane_reading.hpp"
 #include "tests/host/terminal/playing.hpp"
+#include "tests/host/terminal/pty_program.hpp"
 #include "tests/host/terminal/tmux_terminal.hpp"
 
 namespace {
@@ -299,6 +300,46 @@ TEST(TerminalGame, CtrlZSuspendsAndTheScreenComesBackWhole) {
         EXPECT_TRUE(t.wait_for(signed_off));
         expect_restored(t);
     }
+}
+
+// Reads the program's output until `text` shows in it from `from` on; gives where, or npos at
+// the deadline.
+std::size_t wait_for_text(test::PtyProgram& program, std::string_view text, std::size_t from) {
+    for (;;) {
+        const std::size_t at = program.output().find(text, from);
+        if (at != std::string::npos || !program.wait_for_output()) return at;
+    }
+}
+
+// Kitty keeps its images past a clear and a change of screen: each time the program gives
+// the terminal back, at a suspend and at the end, it deletes them first, and a screen that
+// comes back sends its image afresh. (A program on a terminal of its own session is in an
+// orphaned process group, where Ctrl-Z's signal does not stop it: it gives the terminal
+// back and takes it again at once.)
+TEST(TerminalGame, KittyImagesGoWhenTheTerminalIsGivenBack) {
+    constexpr std::string_view image = "\x1b_Ga=T", delete_all = "\x1b_Ga=d,d=A,q=2\x1b\\",
+                               alternate_off = "\x1b[?1049l";
+    test::PtyProgram program(SLIDEPIX_BINARY, {.env = {{"SLIDEPIX_PIXELS", "kitty"}},
+                                               .pixels_across = 1220, .pixels_down = 360});
+    const std::size_t shown = wait_for_text(program, image, 0);
+    ASSERT_NE(shown, std::string::npos) << "the screen as a kitty image";
+    program.signal(SIGTSTP);
+    const std::size_t suspended = wait_for_text(program, alternate_off, shown);
+    ASSERT_NE(suspended, std::string::npos) << "the terminal given back at the suspend";
+    program.signal(SIGCONT);
+    ASSERT_NE(wait_for_text(program, image, suspended), std::string::npos) << "the image sent again";
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait_for_exit(), 143);
+    const std::string& out = program.output();
+    int given_back = 0;
+    for (std::size_t at = out.find(alternate_off); at != std::string::npos; at = out.find(alternate_off, at + 1)) {
+        SCOPED_TRACE("the terminal given back at byte " + std::to_string(at));
+        const std::size_t last_image = out.rfind(image, at), last_delete = out.rfind(delete_all, at);
+        ASSERT_NE(last_image, std::string::npos);
+        EXPECT_TRUE(last_delete != std::string::npos && last_delete > last_image) << "no image left behind";
+        ++given_back;
+    }
+    EXPECT_EQ(given_back, 2) << "at the suspend and at the end";
 }
 
 TEST(TerminalGame, HelpReaderStartsAndEndsWithEscape) {
