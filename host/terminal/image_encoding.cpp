@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace host::terminal {
@@ -107,17 +108,22 @@ std::string sixel_image(const LcdImage& image) {
         out += "#" + std::to_string(c) + ";2;" + std::to_string(percent(colours[c].r)) + ";" +
                std::to_string(percent(colours[c].g)) + ";" + std::to_string(percent(colours[c].b));
     }
-    std::vector<unsigned char> sixels(static_cast<std::size_t>(image.width));
+    std::vector<unsigned char> dark(static_cast<std::size_t>(image.width)), sixels(dark.size());
     for (int band = 0; band * 6 < image.height; ++band) {
         if (band > 0) out += '-';
-        for (int c = 0; c < 2; ++c) {
-            for (int px = 0; px < image.width; ++px) {
-                unsigned bits = 0;
-                for (int row = 0; row < 6 && band * 6 + row < image.height; ++row) {
-                    if (image.dark_at(px, band * 6 + row) == (c == 1)) bits |= 1u << row;
-                }
-                sixels[static_cast<std::size_t>(px)] = static_cast<unsigned char>(bits);
+        // The band's dark pixels, read once; the light ones are the rest of its rows.
+        const int rows = std::min(6, image.height - band * 6);
+        const unsigned band_rows = (1u << rows) - 1;
+        for (int px = 0; px < image.width; ++px) {
+            unsigned bits = 0;
+            for (int row = 0; row < rows; ++row) {
+                if (image.dark_at(px, band * 6 + row)) bits |= 1u << row;
             }
+            dark[static_cast<std::size_t>(px)] = static_cast<unsigned char>(bits);
+        }
+        for (int c = 0; c < 2; ++c) {
+            for (std::size_t px = 0; px < sixels.size(); ++px)
+                sixels[px] = static_cast<unsigned char>(c == 1 ? dark[px] : band_rows & ~dark[px]);
             int end = image.width;  // empty sixels at the end of a line need not be sent
             while (end > 0 && sixels[static_cast<std::size_t>(end - 1)] == 0) --end;
             if (end == 0) continue;
