@@ -1,6 +1,6 @@
 #pragma once
 // A program on pseudo-terminals of the test's own, for what a tmux pane cannot show: a
-// terminal taken away under the program. The program's output is read all along, so that
+// terminal taken away under the program, a terminal that tells its size in pixels. The program's output is read all along, so that
 // it never waits on a full terminal.
 #include <chrono>
 #include <map>
