@@ -181,9 +181,9 @@ void TerminalFrontend::answer_signals() {
 }
 
 // Ends curses mode, leaving the terminal as the program found it: kitty's images taken
-// away and the mouse no longer reported. When a wrapper of the
-// program (make, a subshell) stopped or ended first, the shell has the terminal already:
-// the restore still goes through, from the background, and the shell keeps the modes it set.
+// away and the mouse no longer reported. When a wrapper of the program (make, a subshell)
+// stopped or ended first, the shell has the terminal already: the restore still goes
+// through, from the background, and the shell keeps the modes it set.
 // A terminal that is not the program's controlling terminal has no shell that could take it.
 void TerminalFrontend::leave_curses() {
     const pid_t owner = tcgetpgrp(out_fd_);
