@@ -8,6 +8,7 @@ namespace host::window {
 namespace {
 
 XErrorHandler handler_before = nullptr;
+bool installed = false;
 
 int on_x_error(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
@@ -23,7 +24,10 @@ void ignore_events_sent_to_gone_windows() {
     const auto set_handler = reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
     if (!set_handler) return;
     const XErrorHandler previous = set_handler(on_x_error);
-    if (previous != on_x_error) handler_before = previous;
+    // Errors go on to the handler the first call found. A later call can find SDL's, put
+    // in front of this one while its video runs, which hands every error on to this one.
+    if (!installed) handler_before = previous;
+    installed = true;
 }
 
 }  // namespace host::window

@@ -2,15 +2,20 @@
 // show the script front-end's LCD, take keys typed on the X keyboard, and end when the
 // window is closed, with status 0 and nothing written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
 
 #include "host/window/lcd_paint.hpp"
 #include "host/window/lcd_view.hpp"
+#include "host/window/window_frontend.hpp"
 #include "tests/host/window/window_run.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/x_session.hpp"
+
+// Last: the X headers it brings define names that GoogleTest's own headers use.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -126,6 +131,36 @@ TEST_F(WindowOnX, AClickOnTheLcdIsTheKeysItStandsFor) {
     EXPECT_TRUE(shows(*client_, window, screens[9])) << "the last tile, clicked: the win and its count";
     client_->close(window);
     EXPECT_EQ(game.wait(5s), 0) << game.err();
+}
+
+// The window ignores one X error, an event sent to a window already gone; any other still
+// ends the program as Xlib's own handler does, with its report and status 1, also once
+// SDL's video has put its handler in front of the window's.
+TEST_F(WindowOnX, AnyOtherXErrorEndsTheProgramAsXlibDoes) {
+    EXPECT_EXIT(
+        {
+            alarm(10);  // handlers that hand an error round in a circle never end
+            setenv("DISPLAY", server_->display().c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            XSetErrorHandler(nullptr);  // Xlib's own handler, not the test client's
+            const auto start = window::open_window("slidepix");
+            if (!start.frontend) std::exit(3);
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (!SDL_GetWindowWMInfo(static_cast<window::WindowFrontend&>(*start.frontend).window(), &info))
+                std::exit(4);
+            Display* x = info.info.x11.display;
+            const Window no_window = 0x7FFFFFF;
+            XEvent event{};
+            XSendEvent(x, no_window, False, NoEventMask, &event);
+            XSync(x, False);
+            std::fputs("still running\n", stderr);
+            XMapWindow(x, no_window);
+            XSync(x, False);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "still running.*BadWindow");
 }
 
 TEST(WindowWithoutDisplay, AskedForItSaysWhyAndEndsWithStatusOne) {
