@@ -94,13 +94,22 @@ bool WindowFrontend::present(const Machine& m) {
     const LcdImage image = lcd_image(m);
     const LcdView view = lcd_view(surface->w, surface->h);
     if (view != view_) stale_ = true;
-    if (!stale_ && image == shown_) return true;
-    if (stale_) paint_border(surface);
-    paint_lcd(surface, view, image);
     if (stale_) {
+        paint_border(surface);
+        paint_lcd(surface, view, image);
         sdl::api().UpdateWindowSurface(window_);
     } else {
-        const SDL_Rect area = lcd_rect(surface, view);
+        // Only the rows from the first changed to the last changed are painted and sent.
+        const auto row_same = [&](int y) {
+            const auto row = image.begin() + y * lcd_width;
+            return std::equal(row, row + lcd_width, shown_.begin() + y * lcd_width);
+        };
+        int first = 0, end = lcd_height;
+        while (first < end && row_same(first)) ++first;
+        if (first == end) return true;
+        while (row_same(end - 1)) --end;
+        paint_lcd(surface, view, image, first, end);
+        const SDL_Rect area = lcd_rect(surface, view, first, end);
         sdl::api().UpdateWindowSurfaceRects(window_, &area, 1);
     }
     shown_ = image;

@@ -24,7 +24,8 @@ public:
     WindowFrontend(const WindowFrontend&) = delete;
     WindowFrontend& operator=(const WindowFrontend&) = delete;
 
-    // Draws the LCD when it changed or the window needs it; always true.
+    // Draws the LCD rows from the first that changed to the last, or the whole drawable
+    // when the window needs it; always true.
     bool present(const Machine& machine) override;
     // Waits in SDL's event wait (no CPU meanwhile) until a key or a pointer action comes
     // (a click or tap on the LCD, the wheel), the window must be drawn again, or the

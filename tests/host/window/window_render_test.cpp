@@ -3,6 +3,9 @@
 // scales.
 #include <gtest/gtest.h>
 
+#include "host/machine.hpp"
+#include "host/window/lcd_paint.hpp"
+#include "host/window/window_frontend.hpp"
 #include "reader/startup.hpp"
 #include "shell/startup.hpp"
 #include "tests/host/window/window_run.hpp"
@@ -78,6 +81,39 @@ TEST(WindowRender, TheFindCursorIsAnUnderlineAtTheCursorCell) {
     for (int x = 0; x < 6; ++x) EXPECT_TRUE(lcd[63 * 240 + 7 * 6 + x]) << x;
     for (int x = 0; x < 6; ++x) EXPECT_FALSE(lcd[63 * 240 + 8 * 6 + x]) << x;
     EXPECT_FALSE(run.frames[0].line_input);
+}
+
+// A present after a change paints and sends the LCD's rows from the first that changed to
+// the last; the rows above and below keep what the drawable had.
+TEST(WindowRender, APresentPaintsOnlyTheRowsThatChanged) {
+    test::OffscreenVideo video;
+    std::string problem;
+    auto window = host::window::WindowFrontend::open("slidepix", 2, problem);
+    ASSERT_TRUE(window) << problem;
+    host::reset_machine(nullptr);
+    host::Machine& m = host::machine();
+    m.mode = host::mode_graphics;
+    window->present(m);
+    SDL_Surface* surface = SDL_GetWindowSurface(window->window());
+    const host::window::LcdView view = window->view();
+    const auto& ink = host::window::ink_colour;
+    // Ink put on the drawable at the left of LCD rows 0, 30 and 63, no LCD pixel changed.
+    for (const int row : {0, 30, 63}) {
+        SDL_Rect mark{view.left, view.top + row * view.scale, 10 * view.scale, view.scale};
+        SDL_FillRect(surface, &mark, SDL_MapRGB(surface->format, ink.r, ink.g, ink.b));
+    }
+    m.lcd.load(20 * 30 + 3, 0xFF);  // row 20, pixels 24-31
+    m.lcd.load(40 * 30 + 3, 0x01);  // row 40, pixel 24
+    window->present(m);
+
+    host::window::LcdImage wanted{};
+    for (int x = 24; x < 32; ++x) wanted[20 * 240 + x] = 1;
+    wanted[40 * 240 + 24] = 1;
+    for (int x = 0; x < 10; ++x) wanted[x] = wanted[63 * 240 + x] = 1;  // outside the rows painted
+    const auto frame = test::read_back(surface, view);
+    EXPECT_EQ(frame.fault, "");
+    EXPECT_EQ(test::lcd_difference(frame.lcd, wanted), "");
+    host::reset_machine(nullptr);
 }
 
 }  // namespace
