@@ -23,6 +23,10 @@ struct Tone {
     std::chrono::milliseconds duration;  // length x 10 ms
 };
 
+// The tone of `note` and `length` as the device sounds them: the one schedule, for the
+// tone service and for a front-end's own notes.
+Tone tone_of(int note, int length);
+
 // What the player does with a pointer (a mouse, or a finger on a touch screen), placed on
 // the LCD. Front-ends report only what falls on it.
 struct PointerEvent {

@@ -31,6 +31,10 @@ void resume(Machine& m) {
 
 }  // namespace
 
+Tone tone_of(int note, int length) {
+    return {note, length, 440.0 * std::exp2((note - 45) / 12.0), std::chrono::milliseconds(10 * length)};
+}
+
 std::uint16_t key_wait(Machine& m) {
     if (!m.frontend) throw Termination{.status = 2, .by_itself = false};
     m.frontend->key_wait_begins(m);
@@ -59,7 +63,7 @@ void lcd_data_written(Machine& m) {
 
 void sound_tone(Machine& m, int note, int length) {
     if (!m.frontend) return;
-    const Tone tone{note, length, 440.0 * std::exp2((note - 45) / 12.0), std::chrono::milliseconds(10 * length)};
+    const Tone tone = tone_of(note, length);
     if (!m.pace.on) {
         m.frontend->tone(tone);
         return;

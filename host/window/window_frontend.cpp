@@ -20,8 +20,9 @@ extern const std::size_t window_icon_height;
 namespace host::window {
 namespace {
 
-// The console's bell: a short high note, not waited for.
-constexpr Tone bell_tone{69, 4, 1760.0, std::chrono::milliseconds(40)};
+// The console's bell: a short high note (1760 Hz for 40 ms), not waited for.
+constexpr int bell_note = 69;
+constexpr int bell_length = 4;
 
 // The most wheel notches one event counts for: a fast spin moves a few items, not a list.
 constexpr int most_notches = 4;
@@ -175,7 +176,7 @@ void WindowFrontend::toggle_full_screen() {
 
 void WindowFrontend::tone(const Tone& tone) { sound::tone_player().play(tone); }
 
-void WindowFrontend::bell() { sound::tone_player().play(bell_tone); }
+void WindowFrontend::bell() { sound::tone_player().play(tone_of(bell_note, bell_length)); }
 
 void WindowFrontend::program_ended(const Machine& m, int) { last_lines_ = text_screen_lines(m.text); }
 
