@@ -1,14 +1,17 @@
-// Real tones: the samples of one tone, the win tune as the audio device plays it (SDL's
-// disk audio driver writes what it plays to a file), and the setting that silences it.
+// Real tones: the samples of one tone, the win tune and the bell as the audio device plays
+// them (SDL's disk audio driver writes what it plays to a file), and the setting that
+// silences them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "host/sound/tone_player.hpp"
+#include "reader/startup.hpp"
 #include "shell/startup.hpp"
 #include "tests/host/window/window_run.hpp"
 
@@ -49,6 +52,26 @@ std::vector<Note> notes_in(const std::vector<Sint16>& samples) {
 
 double note_hertz(int note) { return 440.0 * std::exp2((note - 45) / 12.0); }
 
+// Sends what the tone player plays to `file` through SDL's disk audio driver.
+void record_to(const std::string& file) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    unsetenv("SLIDEPIX_SOUND");
+}
+
+// The samples in `file` once the tone player's device has played its queue out and
+// closed; none if it stays open for three seconds.
+std::optional<std::vector<Sint16>> recorded(const std::string& file) {
+    auto& player = host::sound::tone_player();
+    for (int i = 0; i < 300 && player.device_open(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (player.device_open()) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<Sint16> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
 TEST(Sound, AToneRisesFromSilenceAndFallsBackToIt) {
     const auto samples = host::sound::tone_samples(1000.0, std::chrono::milliseconds(150));
     ASSERT_EQ(samples.size(), std::size_t(sample_rate * 150 / 1000));
@@ -69,23 +92,15 @@ TEST(Sound, AToneRisesFromSilenceAndFallsBackToIt) {
 TEST(Sound, TheWinTunePlaysItsSixNotesAndTheDeviceClosesAfter) {
     test::TempDir dir;
     const std::string file = (dir.path() / "audio.raw").string();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    unsetenv("SLIDEPIX_SOUND");
+    record_to(file);
     test::OffscreenVideo video;
     // The title, Go, the cheat, and the move that solves the board; the tune plays with
     // the device's pace.
     const auto run = test::run_in_window(slidepix_main, "slidepix", "xgc<right>", 1, true);
     EXPECT_EQ(run.status, 2);
-    auto& player = host::sound::tone_player();
-    for (int i = 0; i < 300 && player.device_open(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(player.device_open()) << "the device closes once its queue has played";
-
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<Sint16> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    const auto notes = notes_in(samples);
+    const auto samples = recorded(file);
+    ASSERT_TRUE(samples) << "the device closes once its queue has played";
+    const auto notes = notes_in(*samples);
     const std::pair<int, int> tune[] = {{54, 15}, {56, 15}, {58, 15}, {60, 35}, {58, 17}, {60, 35}};
     ASSERT_EQ(notes.size(), std::size(tune));
     for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -94,6 +109,21 @@ TEST(Sound, TheWinTunePlaysItsSixNotesAndTheDeviceClosesAfter) {
         EXPECT_NEAR(notes[i].hertz, hertz, hertz * 0.01);
         EXPECT_NEAR(notes[i].milliseconds, tune[i].second * 10.0, 10.0);
     }
+}
+
+TEST(Sound, TheBellIsAShortHighNote) {
+    test::TempDir dir;
+    const std::string file = (dir.path() / "audio.raw").string();
+    record_to(file);
+    test::OffscreenVideo video;
+    // The Find prompt holds ten characters: the eleventh rings the bell.
+    test::run_in_window(slidehlp_main, "slidehlp", "fabcdefghijk<esc><esc>", 1);
+    const auto samples = recorded(file);
+    ASSERT_TRUE(samples) << "the device closes once its queue has played";
+    const auto notes = notes_in(*samples);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NEAR(notes[0].hertz, 1760.0, 1760.0 * 0.01);
+    EXPECT_NEAR(notes[0].milliseconds, 40.0, 10.0);
 }
 
 TEST(Sound, OffOrWithoutADeviceNothingSounds) {
