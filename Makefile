@@ -12,7 +12,7 @@ DEB_PACKAGES := dpkg-dev file
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-14-dev \
   libjpeg-turbo-progs time libx11-dev libxtst-dev xvfb \
   mandoc desktop-file-utils appstream lintian $(DEB_PACKAGES) \
-  xterm x11-apps valgrind
+  xterm valgrind
 # For make bench beside those: sgt-fifteen, the window's peer in memory, and hyperfine,
 # which times the converter. Without them (not root) their rows say n/a.
 BENCH_PACKAGES := sgt-puzzles hyperfine

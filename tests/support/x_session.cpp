@@ -18,7 +18,6 @@
 #include <thread>
 
 namespace test {
-namespace {
 
 bool on_path(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -31,6 +30,8 @@ bool on_path(const std::string& program) {
     }
     return false;
 }
+
+namespace {
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

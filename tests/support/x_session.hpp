@@ -14,6 +14,9 @@ struct _XDisplay;
 
 namespace test {
 
+// Whether `program` is an executable file in a folder of PATH.
+bool on_path(const std::string& program);
+
 class XServer {
 public:
     // Whether Xvfb can be started here.
