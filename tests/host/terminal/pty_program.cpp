@@ -142,6 +142,9 @@ std::optional<int> PtyProgram::wait_for_exit() {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
+            // What it wrote just before it ended may still wait in the terminal.
+            while (read_for(std::chrono::milliseconds(20))) {
+            }
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         read_for(std::chrono::milliseconds(20));

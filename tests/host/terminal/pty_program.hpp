@@ -64,7 +64,8 @@ public:
     void close_input_terminal();
     void close_output_terminal();
 
-    // The status the program ended with, reading its output meanwhile; none at the deadline.
+    // The status the program ended with, reading its output meanwhile and, once it ended,
+    // what it wrote last; none at the deadline.
     std::optional<int> wait_for_exit();
     std::string error_output() const { return dir_.read("stderr"); }
     const std::string& output() const { return output_; }
