@@ -66,7 +66,7 @@ std::string help_text(const Program& p) {
         "  SLIDEPIX_POINTER  on (the default) or off: the mouse, touch and the wheel\n"
         "  SLIDEPIX_SOUND    on (the default) or off: the palmtop's tones\n"
         "  SLIDEPIX_TIME     fixes the clock, in seconds (and with it the shuffle)\n";
-    if (home) text += "  XDG_DATA_HOME     where --home keeps your folder; unset, ~/.local/share\n";
+    if (home) text += "  XDG_DATA_HOME     where --home keeps your folder; else ~/.local/share\n";
     text += "\nFiles:\n" + std::string(p.files);
     return text;
 }
